@@ -1,0 +1,78 @@
+# Checks that are pure computation of built programs on files the build names (the library
+# files against both routes, long fits and curves), run as build steps rather than on every
+# ctest run: each writes a result file (tools/check-result.sh) that depends on everything the
+# check reads, so the build runs it again exactly when one of those changes, and its ctest test
+# reports the recorded result. The build steps belong to the target recorded_checks, which the
+# test recorded_checks builds first (a fixture of every recorded test), so that ctest alone,
+# ./test and CI always report current results; a clean build tree runs them all.
+set(RECORDED_CHECK_SCRIPT ${CMAKE_SOURCE_DIR}/tools/check-result.sh)
+add_custom_target(recorded_checks)
+
+# recorded_check(NAME test COMMAND program args... INPUTS targets-or-files... [GTEST_CASE]
+#                [TIMEOUT seconds])
+# INPUTS: every executable target (the check's own and those it starts) and every file the check
+# reads. GTEST_CASE: the command runs one GoogleTest case, which must have run and passed.
+function(recorded_check)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "GTEST_CASE" "NAME;TIMEOUT" "COMMAND;INPUTS")
+  if(NOT arg_NAME OR NOT arg_COMMAND OR NOT arg_INPUTS)
+    message(FATAL_ERROR "recorded_check needs NAME, COMMAND and INPUTS")
+  endif()
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 900)
+  endif()
+  string(MAKE_C_IDENTIFIER "${arg_NAME}" id)
+  set(result ${CMAKE_BINARY_DIR}/recorded_checks/${id}.result)
+  set(files)
+  foreach(input ${arg_INPUTS})
+    if(TARGET ${input})
+      list(APPEND files $<TARGET_FILE:${input}>)
+    else()
+      list(APPEND files ${input})
+    endif()
+  endforeach()
+  # The program may be named by its target, as in add_custom_command's own COMMAND.
+  list(GET arg_COMMAND 0 program)
+  if(TARGET ${program})
+    list(REMOVE_AT arg_COMMAND 0)
+    list(PREPEND arg_COMMAND $<TARGET_FILE:${program}>)
+  endif()
+  set(options --timeout ${arg_TIMEOUT})
+  if(arg_GTEST_CASE)
+    list(APPEND options --gtest-case)
+  endif()
+  add_custom_command(OUTPUT ${result}
+                     COMMAND ${RECORDED_CHECK_SCRIPT} --record ${result} ${options} ${arg_COMMAND}
+                     DEPENDS ${arg_INPUTS} ${RECORDED_CHECK_SCRIPT}
+                     COMMENT "Recorded check ${arg_NAME}" VERBATIM)
+  add_custom_target(recorded_${id} DEPENDS ${result})
+  add_dependencies(recorded_checks recorded_${id})
+  add_test(NAME ${arg_NAME} COMMAND ${RECORDED_CHECK_SCRIPT} --report ${result} ${files})
+  # Left out of ./test --fast with the build steps that bring them up to date.
+  set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED recorded_checks LABELS slow)
+endfunction()
+
+# recorded_gtest_cases(EXECUTABLE target PREFIX prefix CASES case... INPUTS ...)
+# One recorded check per case, named PREFIX + case as gtest_discover_tests names them; the
+# executable itself is an input.
+function(recorded_gtest_cases)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "EXECUTABLE;PREFIX;TIMEOUT" "CASES;INPUTS")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 900)
+  endif()
+  foreach(case ${arg_CASES})
+    recorded_check(NAME ${arg_PREFIX}${case} GTEST_CASE TIMEOUT ${arg_TIMEOUT}
+                   COMMAND $<TARGET_FILE:${arg_EXECUTABLE}> --gtest_filter=${case}
+                   INPUTS ${arg_EXECUTABLE} ${arg_INPUTS})
+  endforeach()
+endfunction()
+
+# After every folder: the test that brings every recorded result up to date, with as many jobs
+# as the machine has cores, before the tests that report them.
+function(recorded_checks_fixture)
+  add_test(NAME recorded_checks
+           COMMAND sh -c "exec \"$0\" --build \"$1\" --target recorded_checks --parallel \"$(nproc)\""
+                   ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  set_tests_properties(recorded_checks PROPERTIES FIXTURES_SETUP recorded_checks LABELS slow
+                                                  PROCESSORS ${cores} TIMEOUT 3600)
+endfunction()

@@ -10,8 +10,8 @@ add_custom_target(recorded_checks)
 
 # recorded_check(NAME test COMMAND program args... INPUTS targets-or-files... [GTEST_CASE]
 #                [TIMEOUT seconds])
-# INPUTS: every executable target (the check's own and those it starts) and every file the check
-# reads. GTEST_CASE: the command runs one GoogleTest case, which must have run and passed.
+# INPUTS: every executable target (the check's own and those it starts), every file the check
+# reads, and the targets that make the files it reads in the build tree. GTEST_CASE: the command runs one GoogleTest case, which must have run and passed.
 function(recorded_check)
   cmake_parse_arguments(PARSE_ARGV 0 arg "GTEST_CASE" "NAME;TIMEOUT" "COMMAND;INPUTS")
   if(NOT arg_NAME OR NOT arg_COMMAND OR NOT arg_INPUTS)
@@ -25,7 +25,11 @@ function(recorded_check)
   set(files)
   foreach(input ${arg_INPUTS})
     if(TARGET ${input})
-      list(APPEND files $<TARGET_FILE:${input}>)
+      # A custom target (the copies of the library) orders the build; its files are named too.
+      get_target_property(type ${input} TYPE)
+      if(NOT type STREQUAL "UTILITY")
+        list(APPEND files $<TARGET_FILE:${input}>)
+      endif()
     else()
       list(APPEND files ${input})
     endif()

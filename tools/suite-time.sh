@@ -13,8 +13,9 @@ if [ "${1:-}" = --fast ]; then
   shift
 fi
 cores=${1:-0,1}
-log=$(mktemp)
-trap 'rm -f "$log" "$log.time"' EXIT
+# The timed run's output stays in build/suite-time.log.
+log=build/suite-time.log
+mkdir -p build
 build=()
 [ -n "${SUITE_TIME_BUILD_CORES:-}" ] && build=(taskset -c "$SUITE_TIME_BUILD_CORES")
 "${build[@]}" ./test "${fast[@]}" >"$log" 2>&1 || { cat "$log"; echo "suite-time: the first ./test failed"; exit 1; }
@@ -24,9 +25,11 @@ TIMEFORMAT='%R %U %S'
 { time taskset -c "$cores" ./test "${fast[@]}" >"$log" 2>&1 || status=$?; } 2>"$log.time"
 read -r wall user sys <"$log.time"
 rm -f "$log.time"
+sum=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .* ([0-9.]+) sec$/\1/p' "$log" |
+  awk '{ s += $1 } END { printf "%.1f", s }')
 grep -E '^[0-9]+% tests passed|tests failed out of' "$log" || true
 echo "second ./test${fast[*]:+ ${fast[*]}} on cores $cores (nproc $(taskset -c "$cores" nproc)):" \
-  "wall $wall s, CPU user $user s + sys $sys s"
+  "wall $wall s, CPU user $user s + sys $sys s; the tests' times add up to $sum s"
 echo "slowest tests:"
 # ctest's lines "  n/N Test  #k: NAME ....   Passed    1.23 sec"
 sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" |

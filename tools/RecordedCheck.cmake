@@ -71,12 +71,12 @@ function(recorded_gtest_cases)
 endfunction()
 
 # After every folder: the test that brings every recorded result up to date, with as many jobs
-# as the machine has cores, before the tests that report them.
+# as the machine has cores, before the tests that report them. Up to date it takes a moment, so
+# it holds one of ctest's slots, not all: the other tests go on beside it.
 function(recorded_checks_fixture)
   add_test(NAME recorded_checks
            COMMAND sh -c "exec \"$0\" --build \"$1\" --target recorded_checks --parallel \"$(nproc)\""
                    ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
-  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   set_tests_properties(recorded_checks PROPERTIES FIXTURES_SETUP recorded_checks LABELS slow
-                                                  PROCESSORS ${cores} TIMEOUT 3600)
+                                                  TIMEOUT 3600)
 endfunction()

@@ -48,11 +48,24 @@ function(recorded_check)
                      COMMAND ${RECORDED_CHECK_SCRIPT} --record ${result} ${options} ${arg_COMMAND}
                      DEPENDS ${arg_INPUTS} ${RECORDED_CHECK_SCRIPT}
                      COMMENT "Recorded check ${arg_NAME}" VERBATIM)
-  add_custom_target(recorded_${id} DEPENDS ${result})
-  add_dependencies(recorded_checks recorded_${id})
+  # One target per folder holds the folder's results (fewer targets for make to walk through
+  # when everything is up to date), made when the folder's CMakeLists.txt has been read.
+  get_directory_property(results RECORDED_RESULTS)
+  if(NOT results)
+    cmake_language(DEFER CALL _recorded_checks_of_folder)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY RECORDED_RESULTS ${result})
   add_test(NAME ${arg_NAME} COMMAND ${RECORDED_CHECK_SCRIPT} --report ${result} ${files})
   # Left out of ./test --fast with the build steps that bring them up to date.
   set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED recorded_checks LABELS slow)
+endfunction()
+
+function(_recorded_checks_of_folder)
+  get_directory_property(results RECORDED_RESULTS)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MAKE_C_IDENTIFIER "recorded_${folder}" target)
+  add_custom_target(${target} DEPENDS ${results})
+  add_dependencies(recorded_checks ${target})
 endfunction()
 
 # recorded_gtest_cases(EXECUTABLE target PREFIX prefix CASES case... INPUTS ...)

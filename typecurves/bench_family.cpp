@@ -58,6 +58,25 @@ BENCHMARK(BM_GradualDrainageFamily)
     ->Args({0, 3})
     ->Unit(benchmark::kMillisecond);
 
+// The second route, which the library check takes at every point: Stehfest's inversion of the
+// Laplace-domain series with the fixed-water-table limit (Hantush functions) taken out, for a
+// partial-penetration curve of the smallest beta (the most terms) at every tenth point.
+void BM_LaplaceRouteCurve(benchmark::State& state) {
+  typecurves::NeumanCase c;
+  c.geometry.fullPenetration = false;
+  c.geometry.pumpTop = 0.5;
+  c.geometry.observation = typecurves::Observation::screen;
+  c.geometry.obsBottom = 0.2;
+  c.beta = 0.001;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int j = 1; j <= typecurves::kPointCount; j += 10)
+      sum += typecurves::stehfestDrawdown(c, typecurves::pointTs(j));
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_LaplaceRouteCurve)->Unit(benchmark::kMillisecond);
+
 // The drawdown inside a pumped well of finite radius with well-bore storage and skin (what a
 // fit of the pumped well's own record evaluates): a screen over the lower half, so that the
 // series at the well face runs to its thousands of terms; 50 times from 1e-2 to 1e6.

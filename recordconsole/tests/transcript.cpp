@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "compare_bytes.h"
@@ -159,8 +161,23 @@ TranscriptRun runWithLateNonBlockingInput(const std::string& binary, const std::
   return run;
 }
 
+std::vector<std::string> transcriptCases(const std::string& casesDir) {
+  std::vector<std::string> names;
+  std::error_code unreadable;  // a folder that cannot be listed gives no cases
+  for (const auto& entry : std::filesystem::directory_iterator(casesDir, unreadable)) {
+    const std::filesystem::path file = entry.path().filename();
+    if (file.extension() == ".in" || file.extension() == ".out")
+      names.push_back(file.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 void expectTranscript(const std::string& binary, const std::string& casesDir,
                       const std::string& name) {
+  ASSERT_TRUE(std::filesystem::is_regular_file(casesDir + "/" + name + ".in"))
+      << "no typed input " << casesDir << "/" << name << ".in";
   const std::string expected = readBytes(casesDir + "/" + name + ".out");
   ASSERT_FALSE(expected.empty()) << "no golden transcript " << casesDir << "/" << name << ".out";
   const ChildRun run = runChild(binary, readBytes(casesDir + "/" + name + ".in"));

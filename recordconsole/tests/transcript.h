@@ -3,6 +3,7 @@
 // output compared byte for byte with a golden file; and the console programs run on a terminal,
 // with their output gone or with input that comes late.
 #include <string>
+#include <vector>
 
 #include "test_files.h"
 
@@ -28,6 +29,13 @@ TranscriptRun runWithOutputGone(const std::string& binary, int waitSeconds);
 // `delayMilliseconds`, as on a terminal that an earlier program left non-blocking.
 TranscriptRun runWithLateNonBlockingInput(const std::string& binary, const std::string& typed,
                                           int delayMilliseconds);
+
+// The cases of a transcript test: the NAME of every NAME.in and every NAME.out in `casesDir`,
+// sorted, and nothing else of the folder (its README). A name with only one of its two files is
+// listed all the same, so that its test fails in expectTranscript instead of leaving the suite;
+// an empty or missing folder gives no names, which GoogleTest reports as a failing test of a
+// suite that was never instantiated.
+std::vector<std::string> transcriptCases(const std::string& casesDir);
 
 // Runs `binary` on `<casesDir>/<name>.in` and expects the output to equal `<casesDir>/<name>.out`
 // and the exit status to be 0. On a difference the output is saved as `<name>.actual` in the

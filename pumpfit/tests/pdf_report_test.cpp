@@ -40,10 +40,6 @@ bool writeReport(const PdfReport& report, const TempFolder& folder, const std::s
   return true;
 }
 
-std::string pdfText(const std::string& path) {
-  return commandOutput(std::string(PDFTOTEXT) + " -raw " + path + " -");
-}
-
 int pages(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
 }
@@ -70,9 +66,8 @@ TEST(PdfReportTest, ThePagesHoldTheTestTheParametersAndTheData) {
 TEST(PdfReportTest, PageOneRendersWithThePlotInColour) {
   const TempFolder folder;
   ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 30)), folder, "report.pdf"));
-  const std::string command = std::string(PDFTOPPM) + " -r 50 -png -f 1 -l 1 -singlefile " +
-                              folder / "report.pdf" + " " + folder / "page";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  programOutput(PDFTOPPM, {"-r", "50", "-png", "-f", "1", "-l", "1", "-singlefile",
+                           folder / "report.pdf", folder / "page"});
   const Picture page(readFile(folder / "page.png"));
   ASSERT_TRUE(page.ok());
   // A4 at 50 dpi: 413 x 585 pixels.

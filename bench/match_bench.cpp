@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match.h"
+#include "parameters.h"
 #include "plot.h"
 
 namespace {
@@ -40,7 +41,8 @@ struct BenchMatch {
     drawFirstPicture(screen, test, family, position, picture);
     position.lastEarlyPoint = 10;
     position.firstLatePoint = 11;
-    updateParameters(screen, context);
+    computeParameters(context.test, context.position, context.parameters);
+    showStatusLines(screen, context);
     computeMisfit(screen, context);
   }
 };

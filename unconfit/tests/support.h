@@ -8,10 +8,18 @@
 
 #include "console.h"
 #include "memory_platform.h"
+#include "parameters.h"
 #include "program.h"
 #include "screen.h"
 #include "test_data.h"
 #include "test_files.h"
+
+// The parameters computed and the three status lines written whole, as the first picture of a
+// match has them: the expected screens of the match tests start from it.
+inline void updateParameters(Screen& screen, const MatchContext& match) {
+  computeParameters(match.test, match.position, match.parameters);
+  showStatusLines(screen, match);
+}
 
 // The parameters of a test in minutes, decimal feet and gallons per minute with transmissivity
 // wanted in square feet per day, depths from a static level of 25.5 ft: the example data file's

@@ -20,10 +20,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrimosTranscript,
 // be seen any more, so the run ends at its first failed write instead of waiting for answers,
 // and still with status 0.
 TEST(TrimosTranscriptOutputGone, EndsWithoutWaitingForInput) {
-  const TranscriptRun run = runWithOutputGone(TRIMOS_BINARY, 20);
+  const ChildRun run = runWithOutputGone(TRIMOS_BINARY, 20);
   ASSERT_TRUE(run.started);
-  EXPECT_TRUE(run.exitedNormally) << "still waiting for input after its output was gone";
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_TRUE(run.exited) << "still waiting for input after its output was gone";
+  EXPECT_EQ(run.status, 0);
 }
 
 // Standard input left non-blocking by an earlier program, the answers not yet typed: the
@@ -32,9 +32,9 @@ TEST(TrimosTranscriptNonBlockingInput, WaitsForTheAnswers) {
   const std::string typed = readBytes(std::string(TRIMOS_CASES) + "/four_step_example.in");
   const std::string expected = readBytes(std::string(TRIMOS_CASES) + "/four_step_example.out");
   ASSERT_FALSE(typed.empty());
-  const TranscriptRun run = runWithLateNonBlockingInput(TRIMOS_BINARY, typed, 300);
+  const ChildRun run = runWithLateNonBlockingInput(TRIMOS_BINARY, typed, 300);
   ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, expected);
 }
 

@@ -20,10 +20,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, VorlaneTranscript,
 // be seen any more, so the run ends at its first failed write instead of waiting for answers,
 // and still with status 0.
 TEST(VorlaneTranscriptOutputGone, EndsWithoutWaitingForInput) {
-  const TranscriptRun run = runWithOutputGone(VORLANE_BINARY, 20);
+  const ChildRun run = runWithOutputGone(VORLANE_BINARY, 20);
   ASSERT_TRUE(run.started);
-  EXPECT_TRUE(run.exitedNormally) << "still waiting for input after its output was gone";
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_TRUE(run.exited) << "still waiting for input after its output was gone";
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

@@ -185,20 +185,31 @@ ChildRun runOnTerminal(const std::string& binary, std::string_view input, const 
   return run;
 }
 
-ChildRun runWithOutputGone(const std::string& binary, const ChildSetup& setup) {
-  ChildRun run;
+// The three standard streams of a child on pipes.
+struct StreamPipes {
   Pipe in;
   Pipe out;
   Pipe err;
-  if (!in.open() || !out.open() || !err.open()) return run;
-  Pipe::close(out.read);
-  const pid_t child = startOnStreams(binary, in.read, out.write, err.write, setup);
-  Pipe::close(in.read);
-  Pipe::close(out.write);
-  Pipe::close(err.write);
-  if (child < 0) return run;
+  bool open() { return in.open() && out.open() && err.open(); }
+  // Starts the program on its ends of the pipes and closes them here; false when it could not.
+  bool start(const std::string& binary, const ChildSetup& setup, pid_t& child) {
+    child = startOnStreams(binary, in.read, out.write, err.write, setup);
+    Pipe::close(in.read);
+    Pipe::close(out.write);
+    Pipe::close(err.write);
+    return child >= 0;
+  }
+};
+
+ChildRun runWithOutputGone(const std::string& binary, const ChildSetup& setup) {
+  ChildRun run;
+  StreamPipes pipes;
+  if (!pipes.open()) return run;
+  Pipe::close(pipes.out.read);
+  pid_t child = -1;
+  if (!pipes.start(binary, setup, child)) return run;
   run.started = true;
-  drain(-1, err.read, run.output, run.errors);
+  drain(-1, pipes.err.read, run.output, run.errors);
   waitForEnd(child, run);  // the writing end of the input stays open to the end
   return run;
 }
@@ -206,22 +217,17 @@ ChildRun runWithOutputGone(const std::string& binary, const ChildSetup& setup) {
 ChildRun runWithLateInput(const std::string& binary, std::string_view input,
                           const ChildSetup& setup) {
   ChildRun run;
-  Pipe in;
-  Pipe out;
-  Pipe err;
-  if (!in.open() || !out.open() || !err.open()) return run;
-  ::fcntl(in.read, F_SETFL, ::fcntl(in.read, F_GETFL) | O_NONBLOCK);
-  const pid_t child = startOnStreams(binary, in.read, out.write, err.write, setup);
-  Pipe::close(in.read);
-  Pipe::close(out.write);
-  Pipe::close(err.write);
-  if (child < 0) return run;
+  StreamPipes pipes;
+  if (!pipes.open()) return run;
+  ::fcntl(pipes.in.read, F_SETFL, ::fcntl(pipes.in.read, F_GETFL) | O_NONBLOCK);
+  pid_t child = -1;
+  if (!pipes.start(binary, setup, child)) return run;
   run.started = true;
   ::usleep(static_cast<useconds_t>(setup.inputDelayMilliseconds) * 1000);
   // A program that has already ended has the test fail on its output, not on this write.
-  writeAll(in.write, input);
-  Pipe::close(in.write);
-  drain(out.read, err.read, run.output, run.errors);
+  writeAll(pipes.in.write, input);
+  Pipe::close(pipes.in.write);
+  drain(pipes.out.read, pipes.err.read, run.output, run.errors);
   waitForEnd(child, run);
   return run;
 }

@@ -36,8 +36,7 @@ PdfReport theisReport(const std::vector<double>& times, int wells = 1) {
 bool writeReport(const PdfReport& report, const TempFolder& folder, const std::string& name) {
   std::string bytes, error;
   if (!renderPdfReport(report, bytes, error)) return false;
-  writeFile(folder / name, bytes);
-  return true;
+  return writeBytes(folder / name, bytes);
 }
 
 int pages(const std::string& text) {
@@ -68,7 +67,7 @@ TEST(PdfReportTest, PageOneRendersWithThePlotInColour) {
   ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 30)), folder, "report.pdf"));
   programOutput(PDFTOPPM, {"-r", "50", "-png", "-f", "1", "-l", "1", "-singlefile",
                            folder / "report.pdf", folder / "page"});
-  const Picture page(readFile(folder / "page.png"));
+  const Picture page(readBytes(folder / "page.png"));
   ASSERT_TRUE(page.ok());
   // A4 at 50 dpi: 413 x 585 pixels.
   EXPECT_NEAR(page.width(), 413, 1);

@@ -92,14 +92,6 @@ class TempFolder {
   ScratchDir dir_;
 };
 
-inline std::string readFile(const std::string& path) {
-  return readBytes(path);
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  writeBytes(path, bytes);
-}
-
 // The standard output of `program` run on `arguments` (no shell between, so a path is passed
 // as it is); a run that fails is reported with what the program wrote to standard error.
 inline std::string programOutput(const std::string& program,

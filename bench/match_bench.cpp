@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "match.h"
-#include "plot.h"
+#include "unconfit/match.h"
+#include "unconfit/plot.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Opening the files the user names, with the system's faults turned into the program's
 // fatal messages.
-#include "files.h"
+#include "unconfit/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform.h"
+#include "unconfit/platform.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
 #include "memory_platform.h"
-#include "program.h"
-#include "screen.h"
-#include "test_data.h"
 #include "test_files.h"
+#include "unconfit/console.h"
+#include "unconfit/program.h"
+#include "unconfit/screen.h"
+#include "unconfit/test_data.h"
 
 // The parameters of a test in minutes, decimal feet and gallons per minute with transmissivity
 // wanted in square feet per day, depths from a static level of 25.5 ft: the example data file's

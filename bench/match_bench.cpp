@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "match.h"
-#include "parameters.h"
-#include "plot.h"
+#include "unconfit/match.h"
+#include "unconfit/parameters.h"
+#include "unconfit/plot.h"
 
 namespace {
 

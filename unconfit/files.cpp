@@ -1,6 +1,6 @@
 // Opening the files the user names, with the system's faults turned into the program's
 // fatal messages.
-#include "files.h"
+#include "unconfit/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "ascii_case.h"
-#include "platform.h"
+#include "unconfit/platform.h"
 
 namespace {
 

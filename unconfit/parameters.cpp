@@ -1,14 +1,14 @@
-#include "parameters.h"
+#include "unconfit/parameters.h"
 
 #include <cmath>
 #include <limits>
 
-#include "console.h"
-#include "platform.h"
-#include "screen.h"
 #include "templates.h"
-#include "test_data.h"
-#include "type_curves.h"
+#include "unconfit/console.h"
+#include "unconfit/platform.h"
+#include "unconfit/screen.h"
+#include "unconfit/test_data.h"
+#include "unconfit/type_curves.h"
 
 namespace {
 

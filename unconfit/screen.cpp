@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "unconfit/screen.h"
 
 #include <algorithm>
 #include <cmath>

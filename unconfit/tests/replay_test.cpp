@@ -16,7 +16,7 @@
 #include "run_program.h"
 #include "screen_png.h"
 #include "support.h"
-#include "test_data.h"
+#include "unconfit/test_data.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
 #include "memory_platform.h"
-#include "parameters.h"
-#include "program.h"
-#include "screen.h"
-#include "test_data.h"
 #include "test_files.h"
+#include "unconfit/console.h"
+#include "unconfit/parameters.h"
+#include "unconfit/program.h"
+#include "unconfit/screen.h"
+#include "unconfit/test_data.h"
 
 // The parameters computed and the three status lines written whole, as the first picture of a
 // match has them: the expected screens of the match tests start from it.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "match_context.h"
-#include "match_position.h"
+#include "unconfit/match_context.h"
+#include "unconfit/match_position.h"
 
 struct Screen;
 struct PumpingTest;

@@ -51,11 +51,6 @@ void computeParameters(const PumpingTest& test, const MatchPosition& position,
   (late ? parameters.specificYield : parameters.storageCoefficient) = coefficient;
 }
 
-void updateParameters(Screen& screen, const MatchContext& match) {
-  computeParameters(match.test, match.position, match.parameters);
-  showStatusLines(screen, match);
-}
-
 StatusLines statusLines(const MatchContext& match) {
   const AquiferParameters& parameters = match.parameters;
   return {fillTemplate(kStatusTransmissivityTemplate,

@@ -34,9 +34,6 @@ constexpr float kQuarterOverPi = 0.07957729f;
 void computeParameters(const PumpingTest& test, const MatchPosition& position,
                        AquiferParameters& parameters);
 
-// computeParameters, then showStatusLines.
-void updateParameters(Screen& screen, const MatchContext& match);
-
 // The texts of the three status lines, from the stored values: transmissivity and its unit;
 // storage coefficient and specific yield; misfit, curve number and that curve's beta.
 using StatusLines = std::array<std::string, 3>;

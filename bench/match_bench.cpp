@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "match.h"
-#include "plot.h"
+#include "unconfit/match.h"
+#include "unconfit/parameters.h"
+#include "unconfit/plot.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ struct BenchMatch {
     drawFirstPicture(screen, test, family, position, picture);
     position.lastEarlyPoint = 10;
     position.firstLatePoint = 11;
-    updateParameters(screen, context);
+    computeParameters(context.test, context.position, context.parameters);
+    showStatusLines(screen, context);
     computeMisfit(screen, context);
   }
 };

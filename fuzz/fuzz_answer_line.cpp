@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
 #include "fuzz_check.h"
+#include "unconfit/console.h"
 
 namespace {
 

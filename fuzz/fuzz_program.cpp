@@ -18,9 +18,9 @@
 
 #include "fuzz_check.h"
 #include "memory_platform.h"
-#include "program.h"
-#include "screen.h"
-#include "test_data.h"
+#include "unconfit/program.h"
+#include "unconfit/screen.h"
+#include "unconfit/test_data.h"
 
 namespace {
 

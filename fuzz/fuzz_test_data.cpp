@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
 #include "fuzz_check.h"
-#include "test_data.h"
+#include "unconfit/console.h"
+#include "unconfit/test_data.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "type_curves.h"
+#include "unconfit/type_curves.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <png.h>
 
 #include <array>
-#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <deque>
 #include <utility>
 
+#include "ascii_case.h"
 #include "program_folder.h"
 
 namespace {
@@ -51,17 +51,6 @@ constexpr std::array<NamedKey, 28> kNamedKeys = {{
     {"F7", 0, kScanF1 + 6},     {"F8", 0, kScanF1 + 7},        {"F9", 0, kScanF1 + 8},
     {"F10", 0, kScanF1 + 9},
 }};
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Writes the screen as a one-bit grey PNG, a set bit white: the screen's pixel rows are already
 // in that layout. False when the file cannot be written; a file begun is then removed.
@@ -109,12 +98,12 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptStep>& steps, std
     }
     const std::string_view name = script.substr(at + 1, close - at - 1);
     bool known = false;
-    if (sameName(name, "snap")) {
+    if (equalsIgnoringCase(name, "snap")) {
       step.snapshot = true;
       known = true;
     }
     for (const NamedKey& named : kNamedKeys) {
-      if (!known && sameName(name, named.name)) {
+      if (!known && equalsIgnoringCase(name, named.name)) {
         step.key.character = named.character;
         step.key.scanCode = named.scanCode;
         known = true;

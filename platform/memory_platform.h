@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
-#include "screen.h"
+#include "unconfit/platform.h"
+#include "unconfit/screen.h"
 
 // One entry of a key script: a key press, or a request for a snapshot.
 struct ScriptStep {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "memory_platform.h"
-#include "program.h"
 #include "program_info.h"
+#include "unconfit/program.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "program.h"
 #include "program_info.h"
-#include "screen.h"
+#include "unconfit/program.h"
+#include "unconfit/screen.h"
 #include "window_sdl.h"
 
 namespace {

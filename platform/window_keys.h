@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform.h"
+#include "unconfit/platform.h"
 
 // What one key-down event gives the program.
 struct KeyDownResult {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
 #include "print_queue.h"
 #include "program_folder.h"
-#include "screen.h"
+#include "unconfit/platform.h"
+#include "unconfit/screen.h"
 #include "window_keys.h"
 #include "window_view.h"
 #include "x11_errors.h"

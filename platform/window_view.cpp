@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "screen.h"
+#include "unconfit/screen.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "files.h"
+#include "unconfit/files.h"
 
 namespace pumpfit {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "report.h"
-#include "type_curves.h"
+#include "unconfit/type_curves.h"
 
 namespace pumpfit {
 

@@ -1,8 +1,9 @@
-// unconfit's platform seam (platform.h) for a program without a screen, keyboard or printer:
-// pumpfit links unconfit's data-file and type-curve readers, whose dialogues it never runs.
-// Only the bundled type-curve library is found, beside the program as unconfit finds it.
-#include "platform.h"
+// unconfit's platform seam (unconfit/platform.h) for a program without a screen, keyboard or
+// printer: pumpfit links unconfit's core for its data-file and type-curve readers, and never runs
+// its dialogues. Only the bundled type-curve library is found, beside the program as unconfit
+// finds it; the clock is the real one.
 #include "program_folder.h"
+#include "unconfit/platform.h"
 
 void platformShowScreen(const Screen&) {}
 
@@ -19,4 +20,8 @@ bool platformPrintLines(const std::vector<std::string>&, std::string& message) {
 
 std::string platformCurveLibraryFolder() {
   return curveLibraryBesideProgram();
+}
+
+std::time_t platformTime() {
+  return std::time(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ascii_case.h"
 #include "description.h"
 
 namespace pumpfit {

@@ -4,11 +4,11 @@
 #include <cairo-svg.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <numbers>
 
+#include "ascii_case.h"
 #include "plot_boxes.h"
 #include "plot_style.h"
 #include "text.h"
@@ -469,12 +469,11 @@ bool plotFormatOf(const std::string& path, PlotFormat& format, std::string& erro
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
     extension = path.substr(dot + 1);
   }
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == "png")
+  if (equalsIgnoringCase(extension, "png"))
     format = PlotFormat::png;
-  else if (extension == "svg")
+  else if (equalsIgnoringCase(extension, "svg"))
     format = PlotFormat::svg;
-  else if (extension == "pdf")
+  else if (equalsIgnoringCase(extension, "pdf"))
     format = PlotFormat::pdf;
   else {
     error = path + ": unknown plot format (name the file .png, .svg or .pdf)";

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "ascii_case.h"
+
 namespace pumpfit {
 
 namespace {
@@ -92,17 +94,6 @@ std::size_t numberLength(std::string_view text) {
 }
 
 }  // namespace
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool parseNumber(std::string_view text, double& value, bool decimalComma) {
   // A decimal comma is read through a copy with a point: from_chars knows only the point.

@@ -20,9 +20,6 @@ struct Quantity {
   std::string unit;
 };
 
-// Whether two texts are the same but for the case of ASCII letters.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 // A whole text as a finite decimal number: optional sign, digits with an optional decimal
 // point (a comma too when `decimalComma`), optional exponent. No blanks, no inf or nan.
 bool parseNumber(std::string_view text, double& value, bool decimalComma = false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ascii_case.h"
 #include "date_time.h"
 #include "quantity.h"
 

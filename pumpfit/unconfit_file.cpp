@@ -5,7 +5,7 @@
 
 #include "quantity.h"
 #include "table.h"
-#include "units.h"
+#include "unconfit/units.h"
 
 namespace pumpfit {
 

@@ -11,7 +11,7 @@
 #include "fit.h"
 #include "input_error.h"
 #include "test.h"
-#include "test_data.h"
+#include "unconfit/test_data.h"
 
 namespace pumpfit {
 

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,13 +20,6 @@ ChildRun runCommand(const std::vector<std::string>& arguments) {
   ChildSetup setup;
   setup.arguments = arguments;
   return runChild(TYPECURVES_EXE, "", setup);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The numbers of a type-curve file the way the matching program reads them: separated by
@@ -299,7 +291,7 @@ TEST(Command, HelpExitsZero) {
 // others are remade by typecurves_library_check, one ctest each).
 TEST(Library, IndexAndFilesAgree) {
   const std::string dir = CURVES_DIR;
-  const std::string index = readFile(dir + "/INDEX.TXT");
+  const std::string index = readBytes(dir + "/INDEX.TXT");
   ASSERT_FALSE(index.empty());
   const char* files[] = {"SN0001.DAT", "SN0002.DAT", "SN0003.DAT", "SN0004.DAT",
                          "SN0005.DAT", "SN0006.DAT", "SN0007.DAT"};
@@ -311,7 +303,7 @@ TEST(Library, IndexAndFilesAgree) {
     ASSERT_TRUE(parseOptions(static_cast<int>(args.size()), argvOf(args).data(), o, error))
         << name << ": " << error;
     EXPECT_EQ(o.outputPath, name);
-    const std::string text = readFile(dir + "/" + name);
+    const std::string text = readBytes(dir + "/" + name);
     const std::vector<double> numbers = readNumbers(text);
     ASSERT_EQ(numbers.size(), static_cast<size_t>(kCurveCount * (5 + kPointCount))) << name;
     const std::string code = std::to_string(geometryCode(o.request.geometry));
@@ -331,7 +323,7 @@ TEST(Library, IndexAndFilesAgree) {
 TEST(Library, EveryCurveRisesWithTime) {
   for (const char* name :
        {"SN0001.DAT", "SN0002.DAT", "SN0003.DAT", "SN0004.DAT", "SN0005.DAT", "SN0006.DAT"}) {
-    const std::vector<double> n = readNumbers(readFile(std::string(CURVES_DIR) + "/" + name));
+    const std::vector<double> n = readNumbers(readBytes(std::string(CURVES_DIR) + "/" + name));
     ASSERT_EQ(n.size(), static_cast<size_t>(kCurveCount * (5 + kPointCount))) << name;
     for (int k = 0; k < kCurveCount; ++k) {
       const double* rows = &n[k * (5 + kPointCount) + 5];
@@ -351,7 +343,7 @@ TEST(Library, EveryCurveRisesWithTime) {
 // byte, through the command, from its index line with --alpha 1e10 added.
 TEST(Library, GradualDrainageWithLargeConstantsRemakesTheLibrary) {
   const std::string dir = CURVES_DIR;
-  const std::string index = readFile(dir + "/INDEX.TXT");
+  const std::string index = readBytes(dir + "/INDEX.TXT");
   for (const char* name : {"SN0001.DAT", "SN0002.DAT", "SN0003.DAT", "SN0004.DAT", "SN0005.DAT",
                            "SN0006.DAT", "SN0007.DAT"}) {
     std::vector<std::string> args;
@@ -363,7 +355,7 @@ TEST(Library, GradualDrainageWithLargeConstantsRemakesTheLibrary) {
     arguments.push_back(folder.file(name));
     const ChildRun run = runCommand(arguments);
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(readFile(folder.file(name)) == readFile(dir + "/" + name)) << name;
+    EXPECT_TRUE(readBytes(folder.file(name)) == readBytes(dir + "/" + name)) << name;
   }
 }
 
@@ -375,7 +367,7 @@ TEST(Command, SigmaAndValues) {
   const ChildRun run = runCommand(
       {"--pumped", "0.5,1", "--piezometer", "0.75", "--sigma", "0.02", "--values", "-o", out});
   ASSERT_EQ(run.status, 0) << run.errors;
-  std::istringstream in(readFile(out));
+  std::istringstream in(readBytes(out));
   std::string line;
   std::getline(in, line);
   int checked = 0;
@@ -407,7 +399,7 @@ TEST(Command, SigmaAndValues) {
 TEST(Library, FullPenetrationFamilyIsRemadeByteForByte) {
   static Family family;
   computeFamily(standardRequest(), family);
-  EXPECT_TRUE(formatFamily(family) == readFile(std::string(CURVES_DIR) + "/SN0001.DAT"));
+  EXPECT_TRUE(formatFamily(family) == readBytes(std::string(CURVES_DIR) + "/SN0001.DAT"));
   // Curve 1 (beta 0.001) at ty = 100 lies above Theis with Sy; curve 20 (beta 7) on it.
   EXPECT_EQ(family.curves[19].rows[0], rowOf(theisW(1.0001 / 400.0)));
   EXPECT_LT(family.curves[0].rows[0], family.curves[19].rows[0]);

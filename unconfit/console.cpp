@@ -1,4 +1,4 @@
-#include "console.h"
+#include "unconfit/console.h"
 
 #include <algorithm>
 #include <cctype>

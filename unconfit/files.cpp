@@ -1,6 +1,6 @@
 // Opening the files the user names, with the system's faults turned into the program's
 // fatal messages.
-#include "files.h"
+#include "unconfit/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform.h"
+#include "ascii_case.h"
+#include "unconfit/platform.h"
 
 namespace {
 
@@ -226,18 +227,6 @@ bool namesCurveLibrary(const std::string& typedName) {
          typedName[1] == ':';
 }
 
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // The name of the library's file that `name` names in any case, as the library spells it; the
 // name itself when the library holds it so or holds no such file. File names were not
 // case-sensitive on the system the programs come from, and its users typed them so.
@@ -248,7 +237,7 @@ std::string libraryFileName(const std::string& folder, const std::string& name) 
   std::string found;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view candidate = entry->d_name;
-    if (!sameIgnoringCase(candidate, name)) continue;
+    if (!equalsIgnoringCase(candidate, name)) continue;
     struct stat info {};
     const std::string path = folder + std::string(candidate);
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

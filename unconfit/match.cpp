@@ -1,8 +1,8 @@
-#include "match.h"
+#include "unconfit/match.h"
 
 #include <cstddef>
 
-#include "console.h"
+#include "unconfit/console.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "match_position.h"
+#include "unconfit/match_position.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
-#include "parameters.h"
+#include "unconfit/parameters.h"
 
 #include <cmath>
 #include <limits>
 
-#include "console.h"
-#include "platform.h"
-#include "screen.h"
 #include "templates.h"
-#include "test_data.h"
-#include "type_curves.h"
+#include "unconfit/console.h"
+#include "unconfit/platform.h"
+#include "unconfit/screen.h"
+#include "unconfit/test_data.h"
+#include "unconfit/type_curves.h"
 
 namespace {
 
@@ -49,11 +49,6 @@ void computeParameters(const PumpingTest& test, const MatchPosition& position,
   const float coefficient =
       quotient(parameters.reportedTransmissivity, test.radius * test.radius * fT) * timeMatch;
   (late ? parameters.specificYield : parameters.storageCoefficient) = coefficient;
-}
-
-void updateParameters(Screen& screen, const MatchContext& match) {
-  computeParameters(match.test, match.position, match.parameters);
-  showStatusLines(screen, match);
 }
 
 StatusLines statusLines(const MatchContext& match) {

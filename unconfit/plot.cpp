@@ -1,8 +1,8 @@
-#include "plot.h"
+#include "unconfit/plot.h"
 
 #include <cmath>
 
-#include "console.h"
+#include "unconfit/console.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "program.h"
+#include "unconfit/program.h"
 
 #include <exception>
 #include <memory>
 
-#include "match.h"
-#include "match_position.h"
-#include "parameters.h"
-#include "plot.h"
 #include "recovery.h"
 #include "review.h"
-#include "test_data.h"
-#include "type_curves.h"
-#include "units.h"
+#include "unconfit/match.h"
+#include "unconfit/match_position.h"
+#include "unconfit/parameters.h"
+#include "unconfit/plot.h"
+#include "unconfit/test_data.h"
+#include "unconfit/type_curves.h"
+#include "unconfit/units.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "files.h"
+#include "unconfit/files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console.h"
 #include "templates.h"
+#include "unconfit/console.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // paged list of the pairs with corrections and additions.
 #pragma once
 
-#include "test_data.h"
-#include "units.h"
+#include "unconfit/test_data.h"
+#include "unconfit/units.h"
 
 struct Screen;
 

@@ -1,4 +1,4 @@
-#include "screen.h"
+#include "unconfit/screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,11 +192,4 @@ std::string screenText(const Screen& screen) {
     text += '\n';
   }
   return text;
-}
-
-// PBM counts a set bit as black; the image shows the screen as it looks, light on dark.
-std::string screenAsPbm(const Screen& screen) {
-  std::string image = "P4\n640 200\n";
-  for (std::uint8_t byte : screen.pixels) image += static_cast<char>(~byte & 0xFF);
-  return image;
 }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console.h"
 #include "exact_decimal.h"
-#include "screen.h"
+#include "unconfit/console.h"
+#include "unconfit/screen.h"
 
 namespace {
 

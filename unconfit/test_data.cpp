@@ -1,5 +1,5 @@
 // The test data set: reading and writing its data file, and bringing it to working units.
-#include "test_data.h"
+#include "unconfit/test_data.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <limits>
 #include <utility>
 
-#include "console.h"
-#include "files.h"
+#include "unconfit/console.h"
+#include "unconfit/files.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "type_curves.h"
+#include "unconfit/type_curves.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
-#include "console.h"
-#include "files.h"
-#include "screen.h"
+#include "unconfit/console.h"
+#include "unconfit/files.h"
+#include "unconfit/screen.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The unit dialogues, their labels and factors, and the two typed number forms: feet and inches
 // (FFF.II) and clock times (DDHH.MMSS).
-#include "units.h"
+#include "unconfit/units.h"
 
 #include <cmath>
 #include <string>
 
-#include "console.h"
+#include "unconfit/console.h"
 
 // The factors are used with exactly these digits; each says where it comes from.
 const UnitChoice kTimeUnits[6] = {

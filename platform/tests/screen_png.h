@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen.h"
+#include "unconfit/screen.h"
 
 // Reads the picture into the screen's pixels (the text cells are left alone); false with the
 // message when the file cannot be read or is not 640 x 200.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "screen.h"
 #include "screen_png.h"
+#include "unconfit/screen.h"
 #include "window_view.h"
 
 namespace {

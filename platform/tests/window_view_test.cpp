@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "screen.h"
+#include "unconfit/screen.h"
 
 namespace {
 

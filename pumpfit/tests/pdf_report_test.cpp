@@ -36,12 +36,7 @@ PdfReport theisReport(const std::vector<double>& times, int wells = 1) {
 bool writeReport(const PdfReport& report, const TempFolder& folder, const std::string& name) {
   std::string bytes, error;
   if (!renderPdfReport(report, bytes, error)) return false;
-  writeFile(folder / name, bytes);
-  return true;
-}
-
-std::string pdfText(const std::string& path) {
-  return commandOutput(std::string(PDFTOTEXT) + " -raw " + path + " -");
+  return writeBytes(folder / name, bytes);
 }
 
 int pages(const std::string& text) {
@@ -70,10 +65,9 @@ TEST(PdfReportTest, ThePagesHoldTheTestTheParametersAndTheData) {
 TEST(PdfReportTest, PageOneRendersWithThePlotInColour) {
   const TempFolder folder;
   ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 30)), folder, "report.pdf"));
-  const std::string command = std::string(PDFTOPPM) + " -r 50 -png -f 1 -l 1 -singlefile " +
-                              folder / "report.pdf" + " " + folder / "page";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const Picture page(readFile(folder / "page.png"));
+  programOutput(PDFTOPPM, {"-r", "50", "-png", "-f", "1", "-l", "1", "-singlefile",
+                           folder / "report.pdf", folder / "page"});
+  const Picture page(readBytes(folder / "page.png"));
   ASSERT_TRUE(page.ok());
   // A4 at 50 dpi: 413 x 585 pixels.
   EXPECT_NEAR(page.width(), 413, 1);

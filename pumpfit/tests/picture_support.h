@@ -1,21 +1,22 @@
 // Reading the pictures back for the plot tests: PNG pixels through cairo, temporary folders,
-// and the output of poppler's tools.
+// and the output of poppler's tools, run as child processes without a shell.
 #pragma once
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "plot_style.h"
+#include "run_program.h"
 #include "test_files.h"
 
 namespace pumpfit::fixtures {
@@ -91,24 +92,20 @@ class TempFolder {
   ScratchDir dir_;
 };
 
-inline std::string readFile(const std::string& path) {
-  return readBytes(path);
+// The standard output of `program` run on `arguments` (no shell between, so a path is passed
+// as it is); a run that fails is reported with what the program wrote to standard error.
+inline std::string programOutput(const std::string& program,
+                                 const std::vector<std::string>& arguments) {
+  ChildSetup setup;
+  setup.arguments = arguments;
+  const ChildRun run = runChild(program, "", setup);
+  EXPECT_TRUE(run.exited && run.status == 0) << program << " failed: " << run.errors;
+  return run.output;
 }
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  writeBytes(path, bytes);
-}
-
-// The standard output of a command whose arguments the test made itself.
-inline std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
+// The text of a PDF file in the order it was drawn, a form feed after each page.
+inline std::string pdfText(const std::string& pdf) {
+  return programOutput(PDFTOTEXT, {"-raw", pdf, "-"});
 }
 
 // Text without any white space: poppler breaks lines where superscripts stand.

@@ -26,8 +26,8 @@ ChildRun pumpfit(std::vector<std::string> arguments) {
   return runChild(PUMPFIT, "", setup);
 }
 
-std::string pdfText(const std::string& path) {
-  return squeezed(commandOutput(std::string(PDFTOTEXT) + " -raw " + path + " -"));
+std::string pdfWords(const std::string& path) {
+  return squeezed(pdfText(path));
 }
 
 int wellPixels(const Picture& picture, int well) {
@@ -52,7 +52,7 @@ TEST(PlotCommand, TheIonePlotAndReport) {
   EXPECT_EQ(picture.width(), 1600);
   EXPECT_EQ(picture.height(), 1000);
   EXPECT_GT(wellPixels(picture, 0), 2000);  // the 72 dots, their derivative and the curves
-  const std::string text = pdfText(out.file("ione.pdf"));
+  const std::string text = pdfWords(out.file("ione.pdf"));
   for (const char* want : {"Ione,Colorado", "Neuman(delayedyield)", "pumpingrate1170gpm", "ft2/d",
                            "Sy", "Kz/Kr", "pairsused72of72", "Dataandfit", "page2of2", "4270"}) {
     EXPECT_NE(text.find(want), std::string::npos) << want;
@@ -78,12 +78,12 @@ TEST(PlotCommand, EachModelAndFormat) {
       EXPECT_NE(bytes.find("</svg>"), std::string::npos);
       continue;
     }
-    const std::string text = pdfText(out.file(c.file));
+    const std::string text = pdfWords(out.file(c.file));
     EXPECT_NE(text.find(c.title), std::string::npos) << c.model << ": " << text;
     EXPECT_NE(text.find("Ioneby" + std::string(c.model)), std::string::npos) << c.model;
   }
   // Cooper-Jacob's picture is semi-log: its drawdown axis is labelled 0, 1, 2 ... in feet.
-  EXPECT_NE(pdfText(out.file("cj.pdf")).find("drawdowns(ft)"), std::string::npos);
+  EXPECT_NE(pdfWords(out.file("cj.pdf")).find("drawdowns(ft)"), std::string::npos);
 }
 
 // The gradual-drainage model draws and reports like the others, its drainage constant with its
@@ -99,7 +99,7 @@ TEST(PlotCommand, TheGradualDrainageFitOfCapeCod) {
   const std::string svg = readBytes(out.file("capecod.svg"));
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
-  const std::string text = pdfText(out.file("capecod.pdf"));
+  const std::string text = pdfWords(out.file("capecod.pdf"));
   for (const char* want : {"CapeCod,Massachusetts", "Moench(gradualdrainage)", "alpha1", "1/d",
                            "pumpingrate320.0gpm", "pairsused30of30",
                            // The correlations of five parameters end page 1 on page 2, where the
@@ -128,7 +128,7 @@ TEST(PlotCommand, ASmallerPictureAndAJointFit) {
   EXPECT_EQ(picture.height(), 500);
   // The second well's marks lie on the first's: its colour shows, drawn last.
   EXPECT_GT(wellPixels(picture, 1), 200);
-  const std::string text = pdfText(out.file("two.pdf"));
+  const std::string text = pdfWords(out.file("two.pdf"));
   for (const char* want : {"Twowells", "near", "again", "(L=0.3)", "pairsused144of144"}) {
     EXPECT_NE(text.find(want), std::string::npos) << want;
   }

@@ -66,9 +66,8 @@ TEST(PlotFileTest, ThePdfPlotHoldsTheParametersAsText) {
   const TempFolder folder;
   std::string bytes, error;
   ASSERT_TRUE(renderPlot(knownPlot(), PlotFormat::pdf, 1600, 1000, bytes, error)) << error;
-  writeFile(folder / "plot.pdf", bytes);
-  const std::string text =
-      squeezed(commandOutput(std::string(PDFTOTEXT) + " -raw " + folder / "plot.pdf" + " -"));
+  ASSERT_TRUE(writeBytes(folder / "plot.pdf", bytes));
+  const std::string text = squeezed(pdfText(folder / "plot.pdf"));
   // T = 864 m2/d with its interval; S = 1e-4 set as 1.000×10⁻⁴; axis titles with units.
   EXPECT_NE(text.find("T864.0838.1\u2013889.9m2/d"), std::string::npos) << text;
   EXPECT_NE(text.find("S1.000\u00d710\u22124"), std::string::npos) << text;
@@ -84,9 +83,8 @@ TEST(PlotFileTest, TitlesAndNamesAreShownAsTypedNotAsMarkup) {
   data.wells[0].name = "OW <1>";
   std::string bytes, error;
   ASSERT_TRUE(renderPlot(data, PlotFormat::pdf, 1600, 1000, bytes, error)) << error;
-  writeFile(folder / "plot.pdf", bytes);
-  const std::string text =
-      squeezed(commandOutput(std::string(PDFTOTEXT) + " -raw " + folder / "plot.pdf" + " -"));
+  ASSERT_TRUE(writeBytes(folder / "plot.pdf", bytes));
+  const std::string text = squeezed(pdfText(folder / "plot.pdf"));
   EXPECT_NE(text.find("Well<b>7</b>&\"old\"one\ufffd"), std::string::npos) << text;
 }
 

@@ -1,5 +1,5 @@
-// Running a program of the project as a child process: standard input from bytes, standard
-// output and error captured, in a folder of its choosing, with a time limit.
+// Running a program of the project as a child process, without a shell: standard input from
+// bytes, standard output and error captured, in a folder of its choosing, with a time limit.
 #pragma once
 
 #include <string>
@@ -8,12 +8,31 @@
 
 #include "test_files.h"
 
+// How the child's standard streams are joined. The tests of a console program's own handling of
+// its terminal and pipes take the others.
+enum class ChildStreams {
+  // Input from a file of the given bytes; output and errors to pipes, read to their ends.
+  files,
+  // Input, output and errors on one pseudo-terminal in canonical mode (Ctrl+D ends the input)
+  // with echo and output processing off, so that the output is exactly the bytes the program
+  // writes when it believes it talks to a terminal; the input is typed all at once.
+  terminal,
+  // Output a pipe whose reading end is closed before the program starts, so that its first
+  // write finds no reader; input a pipe that stays open with nothing typed.
+  outputGone,
+  // Input a non-blocking pipe on which the bytes arrive only after `inputDelayMilliseconds`, as
+  // on a terminal that an earlier program left non-blocking.
+  lateNonBlockingInput,
+};
+
 // How the child is started, beyond its input.
 struct ChildSetup {
-  std::string folder = ".";     // the child's current folder
-  long fileSizeLimit = -1;      // bytes a file may grow to (RLIMIT_FSIZE); -1: no limit
-  long memoryLimit = -1;        // bytes of address space (RLIMIT_AS); -1: no limit
-  bool asUnprivileged = false;  // run as the user and group "nobody" (65534)
+  ChildStreams streams = ChildStreams::files;
+  int inputDelayMilliseconds = 0;  // for lateNonBlockingInput
+  std::string folder = ".";        // the child's current folder
+  long fileSizeLimit = -1;         // bytes a file may grow to (RLIMIT_FSIZE); -1: no limit
+  long memoryLimit = -1;           // bytes of address space (RLIMIT_AS); -1: no limit
+  bool asUnprivileged = false;     // run as the user and group "nobody" (65534)
   unsigned timeLimitSeconds = 120;
   std::vector<std::string> arguments;  // after the program's name
   // Changes to the child's environment, in order: "NAME=VALUE" sets a variable, "NAME" alone
@@ -23,10 +42,11 @@ struct ChildSetup {
 
 // What one run gave.
 struct ChildRun {
-  bool exited = false;  // false: killed by a signal (the time limit included) or not started
+  bool started = false;  // false: the child (or its pipes or terminal) could not be set up
+  bool exited = false;   // false: killed by a signal (the time limit included) or not started
   int status = -1;
   int signal = 0;
-  std::string output;  // standard output
+  std::string output;  // standard output (and standard error on a terminal)
   std::string errors;  // standard error: sanitizer reports land here
 };
 

@@ -7,9 +7,9 @@
 namespace {
 
 TEST(TrimosTerminal, WritesNoLineEndAfterAnswers) {
-  const TranscriptRun run = runOnTerminal(TRIMOS_BINARY, "1\nN\n\n0\n");
+  const ChildRun run = runOnTerminal(TRIMOS_BINARY, "1\nN\n\n0\n");
   if (!run.started) GTEST_SKIP() << "no pseudo-terminal on this machine";
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output,
             "PROGRAM TRIMOS\r\n"
             "HOW MANY TEST RUNS ARE NEEDED \r\n"
@@ -23,9 +23,9 @@ TEST(TrimosTerminal, WritesNoLineEndAfterAnswers) {
 }
 
 TEST(TrimosTerminal, CtrlDOnAnEmptyLineEndsTheRun) {
-  const TranscriptRun run = runOnTerminal(TRIMOS_BINARY, "2\n\x04");
+  const ChildRun run = runOnTerminal(TRIMOS_BINARY, "2\n\x04");
   if (!run.started) GTEST_SKIP() << "no pseudo-terminal on this machine";
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output,
             "PROGRAM TRIMOS\r\n"
             "HOW MANY TEST RUNS ARE NEEDED \r\n"

@@ -1,6 +1,6 @@
 // Opening the named files: where a name leads, the messages of the system's faults, and a save
 // that leaves the earlier file as it was when it fails.
-#include "files.h"
+#include "unconfit/files.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -20,8 +20,8 @@
 #include <set>
 #include <string>
 
-#include "platform.h"
 #include "support.h"
+#include "unconfit/platform.h"
 
 namespace fs = std::filesystem;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "match.h"
-#include "plot.h"
 #include "run_program.h"
 #include "screen_png.h"
 #include "support.h"
+#include "unconfit/match.h"
+#include "unconfit/plot.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The match: misfit, key table, moves by key, curve choice, curve-type switch, option menu.
-#include "match.h"
+#include "unconfit/match.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "memory_platform.h"
 #include "support.h"
+#include "unconfit/console.h"
 
 namespace {
 

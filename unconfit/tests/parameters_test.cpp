@@ -1,6 +1,6 @@
 // The match position's readings, the parameters computed from them, the status lines and the
 // results report on the screen and on the printer.
-#include "parameters.h"
+#include "unconfit/parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "match_position.h"
-#include "plot.h"
 #include "support.h"
-#include "test_data.h"
-#include "type_curves.h"
+#include "unconfit/match_position.h"
+#include "unconfit/plot.h"
+#include "unconfit/test_data.h"
+#include "unconfit/type_curves.h"
 
 namespace {
 

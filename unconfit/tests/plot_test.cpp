@@ -1,12 +1,12 @@
 // Pixel checks of the log-log plot: grid, reference mark, curves, data picture, moves, erasing.
-#include "plot.h"
+#include "unconfit/plot.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "unconfit/console.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "run_program.h"
 #include "screen_png.h"
 #include "support.h"
-#include "test_data.h"
+#include "unconfit/test_data.h"
 
 namespace {
 
@@ -214,6 +215,28 @@ TEST_P(Replay, ScreensMatchTheGoldenFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Replay, ::testing::Range<std::size_t>(0, replayCases().size()));
+
+// The table names the scripts by hand, as each case needs its seed files and exit statuses: every
+// NAME.keys or NAME.screens of golden/ has the other beside it and is played by a case, so that a
+// script added to the folder and not to the table fails here instead of never running.
+TEST(ReplayGolden, EveryScriptOfTheFolderIsPlayedWithItsScreens) {
+  std::set<std::string> played;
+  for (const ReplayCase& c : replayCases()) {
+    for (const auto& script : c.scripts) played.insert(script.first);
+  }
+  std::set<std::string> inFolder;
+  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
+    const std::filesystem::path file = entry.path();
+    if (file.extension() == ".keys" || file.extension() == ".screens") {
+      inFolder.insert(file.stem().string());
+    }
+  }
+  EXPECT_EQ(inFolder, played);
+  for (const std::string& name : inFolder) {
+    EXPECT_TRUE(std::filesystem::exists(kGolden / (name + ".keys"))) << name;
+    EXPECT_TRUE(std::filesystem::exists(kGolden / (name + ".screens"))) << name;
+  }
+}
 
 // Reads a data file written by a run.
 PumpingTest loadedFile(const std::string& name) {

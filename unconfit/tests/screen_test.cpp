@@ -269,15 +269,4 @@ TEST(Drawing, EllipseClippedAndFarAwayIsNoError) {
   EXPECT_EQ(setPixelCount(flat), 9);
 }
 
-TEST(Images, PbmHoldsThePixelsLightOnDark) {
-  Screen screen = blankScreen();
-  setPixel(screen, 0, 0, kForeground);
-  const std::string pbm = screenAsPbm(screen);
-  const std::string header = "P4\n640 200\n";
-  ASSERT_EQ(pbm.size(), header.size() + 16000);
-  EXPECT_EQ(pbm.substr(0, header.size()), header);
-  EXPECT_EQ(static_cast<unsigned char>(pbm[header.size()]), 0x7F);
-  EXPECT_EQ(static_cast<unsigned char>(pbm[header.size() + 1]), 0xFF);
-}
-
 }  // namespace

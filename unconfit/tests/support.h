@@ -6,12 +6,20 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
 #include "memory_platform.h"
-#include "program.h"
-#include "screen.h"
-#include "test_data.h"
 #include "test_files.h"
+#include "unconfit/console.h"
+#include "unconfit/parameters.h"
+#include "unconfit/program.h"
+#include "unconfit/screen.h"
+#include "unconfit/test_data.h"
+
+// The parameters computed and the three status lines written whole, as the first picture of a
+// match has them: the expected screens of the match tests start from it.
+inline void updateParameters(Screen& screen, const MatchContext& match) {
+  computeParameters(match.test, match.position, match.parameters);
+  showStatusLines(screen, match);
+}
 
 // The parameters of a test in minutes, decimal feet and gallons per minute with transmissivity
 // wanted in square feet per day, depths from a static level of 25.5 ft: the example data file's

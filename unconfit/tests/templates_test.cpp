@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "screen.h"
+#include "unconfit/screen.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The data file: every reading rule, the exact bytes written, hostile files, and the step to
 // working units.
-#include "test_data.h"
+#include "unconfit/test_data.h"
 
 #include <gtest/gtest.h>
 

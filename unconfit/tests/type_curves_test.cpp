@@ -1,6 +1,6 @@
 // Reading the type-curve family: the record layout, the free division into lines and
 // separators, slots kept across loads, the refusals, and the choice and load dialogues.
-#include "type_curves.h"
+#include "unconfit/type_curves.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The unit dialogues with their labels and factors, feet and inches, and clock times.
-#include "units.h"
+#include "unconfit/units.h"
 
 #include <gtest/gtest.h>
 

@@ -27,9 +27,9 @@ TEST(VorlaneTerminal, ThePauseWritesOnlyItsPrompts) {
   for (const Case& c : cases) {
     const std::string typed =
         std::string("W\n500\n20000\n100\n20\n800\n300\n20\n150\n2\n20\n") + c.typed + "\n0\n2\n";
-    const TranscriptRun run = runOnTerminal(VORLANE_BINARY, typed);
+    const ChildRun run = runOnTerminal(VORLANE_BINARY, typed);
     if (!run.started) GTEST_SKIP() << "no pseudo-terminal on this machine";
-    EXPECT_EQ(run.exitStatus, 0) << c.typed;
+    EXPECT_EQ(run.status, 0) << c.typed;
     const std::size_t pause = run.output.find("TO BE:  279.35\r\nPause.\r\n");
     ASSERT_NE(pause, std::string::npos) << run.output;
     const std::size_t after = pause + std::string("TO BE:  279.35\r\nPause.\r\n").size();

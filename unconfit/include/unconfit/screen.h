@@ -53,6 +53,3 @@ char cellAt(const Screen& screen, int row, int column);
 
 // The 25 text rows, each with trailing blanks removed and ended by '\n'.
 std::string screenText(const Screen& screen);
-
-// The screen as a binary PBM image (P4).
-std::string screenAsPbm(const Screen& screen);

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "test_data.h"
+#include "unconfit/test_data.h"
 
 struct Screen;
 

@@ -3,14 +3,14 @@
 // choice of a curve, the change between type A and type B curves, and the option menu.
 #pragma once
 
-#include "match_context.h"
-#include "match_position.h"
-#include "parameters.h"
-#include "platform.h"
-#include "plot.h"
-#include "screen.h"
-#include "test_data.h"
-#include "type_curves.h"
+#include "unconfit/match_context.h"
+#include "unconfit/match_position.h"
+#include "unconfit/parameters.h"
+#include "unconfit/platform.h"
+#include "unconfit/plot.h"
+#include "unconfit/screen.h"
+#include "unconfit/test_data.h"
+#include "unconfit/type_curves.h"
 
 // How the match ended: option "5 = EXIT PROGRAM" or option "6 = DO ANOTHER DATA SET".
 enum class MatchOutcome { exitProgram, anotherDataSet };

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "match_context.h"
-#include "match_position.h"
+#include "unconfit/match_context.h"
+#include "unconfit/match_position.h"
 
 struct Screen;
 struct PumpingTest;
@@ -33,9 +33,6 @@ constexpr float kQuarterOverPi = 0.07957729f;
 // and the other of the two coefficients keep their values. Pure.
 void computeParameters(const PumpingTest& test, const MatchPosition& position,
                        AquiferParameters& parameters);
-
-// computeParameters, then showStatusLines.
-void updateParameters(Screen& screen, const MatchContext& match);
 
 // The texts of the three status lines, from the stored values: transmissivity and its unit;
 // storage coefficient and specific yield; misfit, curve number and that curve's beta.

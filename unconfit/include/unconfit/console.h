@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform.h"
-#include "screen.h"
+#include "unconfit/platform.h"
+#include "unconfit/screen.h"
 
 // ---- The end of a run ------------------------------------------------------------------
 

@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 
-#include "match_position.h"
-#include "screen.h"
-#include "test_data.h"
-#include "type_curves.h"
+#include "unconfit/match_position.h"
+#include "unconfit/screen.h"
+#include "unconfit/test_data.h"
+#include "unconfit/type_curves.h"
 
 // The right edge of the grid, where the first shown curve point is drawn, and the columns
 // between curve points (1/40 of a decade), in pixels.

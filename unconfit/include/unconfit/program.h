@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console.h"
+#include "unconfit/console.h"
 
 // Runs the program on `screen` until the run ends; returns how it ended and, for an end with
 // a message (fatal error, "*Break*", a drawdown that is not positive), that message. A run

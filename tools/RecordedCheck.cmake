@@ -2,18 +2,22 @@
 # files against both routes, long fits and curves), run as build steps rather than on every
 # ctest run: each writes a result file (tools/check-result.sh) that depends on everything the
 # check reads, so the build runs it again exactly when one of those changes, and its ctest test
-# reports the recorded result. The build steps belong to the target recorded_checks, which the
-# test recorded_checks builds first (a fixture of every recorded test), so that ctest alone,
-# ./test and CI always report current results; a clean build tree runs them all.
+# reports the recorded result. The build steps belong to the target recorded_checks, or
+# recorded_slow_checks for those labelled slow; the tests of the same names build them first
+# (fixtures of the tests that report), so that ctest alone, ./test, ./test --fast and CI always
+# report current results. A clean build tree runs them all.
 set(RECORDED_CHECK_SCRIPT ${CMAKE_SOURCE_DIR}/tools/check-result.sh)
 add_custom_target(recorded_checks)
+add_custom_target(recorded_slow_checks)
 
-# recorded_check(NAME test COMMAND program args... INPUTS targets-or-files... [GTEST_CASE]
+# recorded_check(NAME test COMMAND program args... INPUTS targets-or-files... [GTEST_CASE] [SLOW]
 #                [TIMEOUT seconds])
 # INPUTS: every executable target (the check's own and those it starts), every file the check
-# reads, and the targets that make the files it reads in the build tree. GTEST_CASE: the command runs one GoogleTest case, which must have run and passed.
+# reads, and the targets that make the files it reads in the build tree. GTEST_CASE: the
+# command runs one GoogleTest case, which must have run and passed. SLOW: labelled slow, left
+# out of ./test --fast with the build steps that bring it up to date.
 function(recorded_check)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "GTEST_CASE" "NAME;TIMEOUT" "COMMAND;INPUTS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "GTEST_CASE;SLOW" "NAME;TIMEOUT" "COMMAND;INPUTS")
   if(NOT arg_NAME OR NOT arg_COMMAND OR NOT arg_INPUTS)
     message(FATAL_ERROR "recorded_check needs NAME, COMMAND and INPUTS")
   endif()
@@ -48,48 +52,68 @@ function(recorded_check)
                      COMMAND ${RECORDED_CHECK_SCRIPT} --record ${result} ${options} ${arg_COMMAND}
                      DEPENDS ${arg_INPUTS} ${RECORDED_CHECK_SCRIPT}
                      COMMENT "Recorded check ${arg_NAME}" VERBATIM)
-  # One target per folder holds the folder's results (fewer targets for make to walk through
-  # when everything is up to date), made when the folder's CMakeLists.txt has been read.
-  get_directory_property(results RECORDED_RESULTS)
-  if(NOT results)
+  # One target per folder and kind holds the folder's results (fewer targets for make to walk
+  # through when everything is up to date), made when the folder's CMakeLists.txt has been read.
+  get_directory_property(deferred RECORDED_DEFERRED)
+  if(NOT deferred)
     cmake_language(DEFER CALL _recorded_checks_of_folder)
+    set_property(DIRECTORY PROPERTY RECORDED_DEFERRED TRUE)
   endif()
-  set_property(DIRECTORY APPEND PROPERTY RECORDED_RESULTS ${result})
+  set(kind checks)
+  set(labels)
+  if(arg_SLOW)
+    set(kind slow_checks)
+    set(labels LABELS slow)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY RECORDED_${kind} ${result})
   add_test(NAME ${arg_NAME} COMMAND ${RECORDED_CHECK_SCRIPT} --report ${result} ${files})
-  # Left out of ./test --fast with the build steps that bring them up to date.
-  set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED recorded_checks LABELS slow)
+  set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED recorded_${kind} ${labels})
 endfunction()
 
 function(_recorded_checks_of_folder)
-  get_directory_property(results RECORDED_RESULTS)
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(MAKE_C_IDENTIFIER "recorded_${folder}" target)
-  add_custom_target(${target} DEPENDS ${results})
-  add_dependencies(recorded_checks ${target})
+  foreach(kind checks slow_checks)
+    get_directory_property(results RECORDED_${kind})
+    if(results)
+      string(MAKE_C_IDENTIFIER "recorded_${kind}_${folder}" target)
+      add_custom_target(${target} DEPENDS ${results})
+      add_dependencies(recorded_${kind} ${target})
+    endif()
+  endforeach()
 endfunction()
 
-# recorded_gtest_cases(EXECUTABLE target PREFIX prefix CASES case... INPUTS ...)
+# recorded_gtest_cases(EXECUTABLE target [PREFIX prefix] CASES case... [INPUTS ...] [SLOW]
+#                      [TIMEOUT seconds])
 # One recorded check per case, named PREFIX + case as gtest_discover_tests names them; the
 # executable itself is an input.
 function(recorded_gtest_cases)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "EXECUTABLE;PREFIX;TIMEOUT" "CASES;INPUTS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "SLOW" "EXECUTABLE;PREFIX;TIMEOUT" "CASES;INPUTS")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 900)
   endif()
+  set(slow)
+  if(arg_SLOW)
+    set(slow SLOW)
+  endif()
   foreach(case ${arg_CASES})
-    recorded_check(NAME ${arg_PREFIX}${case} GTEST_CASE TIMEOUT ${arg_TIMEOUT}
+    recorded_check(NAME ${arg_PREFIX}${case} GTEST_CASE ${slow} TIMEOUT ${arg_TIMEOUT}
                    COMMAND $<TARGET_FILE:${arg_EXECUTABLE}> --gtest_filter=${case}
                    INPUTS ${arg_EXECUTABLE} ${arg_INPUTS})
   endforeach()
 endfunction()
 
-# After every folder: the test that brings every recorded result up to date, with as many jobs
-# as the machine has cores, before the tests that report them. Up to date it takes a moment, so
-# it holds one of ctest's slots, not all: the other tests go on beside it.
+# After every folder: the tests that bring the recorded results up to date, with as many jobs
+# as the machine has cores, before the tests that report them. Up to date each takes a moment,
+# so it holds one of ctest's slots, not all: the other tests go on beside it. They never run at
+# once (one build in a tree at a time).
 function(recorded_checks_fixture)
-  add_test(NAME recorded_checks
-           COMMAND sh -c "exec \"$0\" --build \"$1\" --target recorded_checks --parallel \"$(nproc)\""
-                   ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
-  set_tests_properties(recorded_checks PROPERTIES FIXTURES_SETUP recorded_checks LABELS slow
-                                                  TIMEOUT 3600)
+  foreach(kind checks slow_checks)
+    add_test(NAME recorded_${kind}
+             COMMAND sh -c "exec \"$0\" --build \"$1\" --target \"$2\" --parallel \"$(nproc)\""
+                     ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} recorded_${kind})
+    set_tests_properties(recorded_${kind} PROPERTIES FIXTURES_SETUP recorded_${kind}
+                                                     RESOURCE_LOCK recorded_checks_build
+                                                     TIMEOUT 3600)
+  endforeach()
+  set_tests_properties(recorded_slow_checks PROPERTIES LABELS slow)
 endfunction()

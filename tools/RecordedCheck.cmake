@@ -104,16 +104,18 @@ endfunction()
 
 # After every folder: the tests that bring the recorded results up to date, with as many jobs
 # as the machine has cores, before the tests that report them. Up to date each takes a moment,
-# so it holds one of ctest's slots, not all: the other tests go on beside it. They never run at
-# once (one build in a tree at a time).
+# so it holds one of ctest's slots, not all: the other tests go on beside it. Never two builds
+# in the tree at once: recorded_slow_checks brings both kinds up to date, side by side, and
+# recorded_checks waits for it when both run (./test --fast runs only recorded_checks).
 function(recorded_checks_fixture)
-  foreach(kind checks slow_checks)
-    add_test(NAME recorded_${kind}
-             COMMAND sh -c "exec \"$0\" --build \"$1\" --target \"$2\" --parallel \"$(nproc)\""
-                     ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} recorded_${kind})
-    set_tests_properties(recorded_${kind} PROPERTIES FIXTURES_SETUP recorded_${kind}
-                                                     RESOURCE_LOCK recorded_checks_build
-                                                     TIMEOUT 3600)
-  endforeach()
-  set_tests_properties(recorded_slow_checks PROPERTIES LABELS slow)
+  set(build sh -c "exec \"$0\" --build \"$1\" --parallel \"$(nproc)\" --target \"$2\" \"$3\""
+            ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+  add_test(NAME recorded_checks COMMAND ${build} recorded_checks recorded_checks)
+  add_test(NAME recorded_slow_checks COMMAND ${build} recorded_checks recorded_slow_checks)
+  set_tests_properties(recorded_checks recorded_slow_checks PROPERTIES
+                       RESOURCE_LOCK recorded_checks_build TIMEOUT 3600)
+  set_tests_properties(recorded_checks PROPERTIES FIXTURES_SETUP recorded_checks
+                                                  DEPENDS recorded_slow_checks)
+  set_tests_properties(recorded_slow_checks PROPERTIES FIXTURES_SETUP recorded_slow_checks
+                                                       LABELS slow)
 endfunction()

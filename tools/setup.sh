@@ -9,9 +9,12 @@ needed_packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libsd
                  dpkg-dev file lintian mandoc desktop-file-utils nlohmann-json3-dev)
 
 missing_packages() {
-  local p
+  local p installed
+  # One query for all of them (a query per package takes half a second in all).
+  installed=$'\n'$(dpkg-query -W -f='${Status}|${Package}\n' "${needed_packages[@]}" 2>/dev/null |
+    sed -n 's/^install ok installed|//p' || true)$'\n'
   for p in "${needed_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+    [[ "$installed" == *$'\n'"$p"$'\n'* ]] || echo "$p"
   done
 }
 

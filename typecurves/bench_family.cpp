@@ -2,6 +2,8 @@
 // figures.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "family.h"
 
 namespace {
@@ -55,6 +57,50 @@ BENCHMARK(BM_GradualDrainageFamily)
     ->Args({1, 1})
     ->Args({0, 3})
     ->Unit(benchmark::kMillisecond);
+
+// The second route, which the library check takes at every point: Stehfest's inversion of the
+// Laplace-domain series with the fixed-water-table limit (Hantush functions) taken out, for a
+// partial-penetration curve of the smallest beta (the most terms) at every tenth point.
+void BM_LaplaceRouteCurve(benchmark::State& state) {
+  typecurves::NeumanCase c;
+  c.geometry.fullPenetration = false;
+  c.geometry.pumpTop = 0.5;
+  c.geometry.observation = typecurves::Observation::screen;
+  c.geometry.obsBottom = 0.2;
+  c.beta = 0.001;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int j = 1; j <= typecurves::kPointCount; j += 10)
+      sum += typecurves::stehfestDrawdown(c, typecurves::pointTs(j));
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_LaplaceRouteCurve)->Unit(benchmark::kMillisecond);
+
+// The drawdown inside a pumped well of finite radius with well-bore storage and skin (what a
+// fit of the pumped well's own record evaluates): a screen over the lower half, so that the
+// series at the well face runs to its thousands of terms; 50 times from 1e-2 to 1e6.
+void BM_PumpedWellCurve(benchmark::State& state) {
+  typecurves::MoenchCase c;
+  c.aquifer.geometry.fullPenetration = false;
+  c.aquifer.geometry.pumpTop = 0.5;
+  c.aquifer.geometry.observation = typecurves::Observation::screen;
+  c.aquifer.geometry.obsTop = 0.5;
+  c.aquifer.beta = 1e-4;
+  c.aquifer.sigma = 0.02;
+  c.options.drainageCount = 1;
+  c.options.alpha[0] = 10.0;
+  c.options.inPumpedWell = true;
+  c.options.skin = 2.5;
+  c.options.wellStorage = 100.0;
+  double ts[50], sD[50];
+  for (int i = 0; i < 50; ++i) ts[i] = std::pow(10.0, -2.0 + 8.0 * i / 49.0);
+  for (auto _ : state) {
+    typecurves::moenchCurve(c, ts, 50, sD);
+    benchmark::DoNotOptimize(sD[0]);
+  }
+}
+BENCHMARK(BM_PumpedWellCurve)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -206,12 +206,15 @@ struct Mode {
   Complex norm;      // N_n
 };
 
-Mode modeOf(const Layout& l, int n, Complex x) {
+// withObserved false leaves O_n out (0), for the well face, where only P_n counts.
+Mode modeOf(const Layout& l, int n, Complex x, bool withObserved = true) {
   Mode m;
   m.e = drainageRoot(n, x);
   m.norm = 0.5 + std::sin(2.0 * m.e) / (4.0 * m.e);
   m.pumped = meanCos(m.e, l.screenLow, l.screenHigh);
-  if (l.observation == Observation::piezometer)
+  if (!withObserved)
+    m.observed = 0.0;
+  else if (l.observation == Observation::piezometer)
     m.observed = std::cos(m.e * l.obsLow);
   else
     m.observed = meanCos(m.e, l.obsLow, l.obsHigh);
@@ -223,8 +226,9 @@ Complex radialFactor(Complex q, double rho, double rw) {
   Complex k0, k1;
   scaledBesselK01(q * rho, k0, k1);
   if (rw == 0.0) return k0 * std::exp(-q * rho);
-  Complex w0, w1;
-  scaledBesselK01(q * rw, w0, w1);
+  // At the well face (rho = rw) both factors are of one argument: computed once.
+  Complex w0 = k0, w1 = k1;
+  if (rho != rw) scaledBesselK01(q * rw, w0, w1);
   return k0 / (q * rw * w1) * std::exp(-q * (rho - rw));
 }
 
@@ -288,7 +292,7 @@ Complex wellFaceSeries(const Layout& l, const MoenchCase& c, Complex p, Complex 
   Complex lastE = 0.0;
   int negligible = 0;  // successive terms below 1e-16 of the sum (one alone can be a zero of P_n)
   for (int n = 0; n < kTerms; ++n) {
-    const Mode m = modeOf(l, n, x);
+    const Mode m = modeOf(l, n, x, false);
     const Complex q = std::sqrt(p + beta * m.e * m.e);
     const Complex term = 2.0 * m.pumped * m.pumped * radialFactor(q, rw, rw) / m.norm;
     sum += term;

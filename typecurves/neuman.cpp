@@ -1,5 +1,6 @@
 #include "neuman.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -306,40 +307,93 @@ double laplaceFixedTable(const NeumanCase& c, double p, int terms) {
 }
 
 // exp(-y - a^2/(4y)) / y integrated over s = ln y, 15-point Gauss-Kronrod on panels of 0.5.
-double hantushIntegrand(double s, double a) {
-  double y = std::exp(s);
-  return std::exp(-y - a * a / (4.0 * y));
+// Below -746 the exponential is 0 in double precision: it is not computed.
+double hantushExp(double y, double a) {
+  const double exponent = -y - a * a / (4.0 * y);
+  return exponent < -746.0 ? 0.0 : std::exp(exponent);
 }
 
-}  // namespace
+// The nodes y = exp(s) of the panels from ln u on, in the order the sum takes them (the middle,
+// then the pairs): the same for every a, up to the panel that a's end of the range cuts short.
+struct HantushNodes {
+  std::vector<double> y;  // 15 per panel
+};
 
-double hantushW(double u, double a) {
-  if (a == 0.0) return theisW(u);
-  // Panels of 0.5 in s = ln y, narrowed where y is large so that none spans more than 1.5 in y:
-  // there exp(-y) falls by e-fold per unit of y.
-  const double hi = std::log(u + 0.5 * a + 80.0);
-  double sum = 0.0;
+// Panels of 0.5 in s = ln y, narrowed where y is large so that none spans more than 1.5 in y:
+// there exp(-y) falls by e-fold per unit of y. The range ends at y = u + a/2 + 80.
+double panelWidth(double lo) {
+  return std::fmin(0.5, 1.5 / std::exp(lo));
+}
+
+HantushNodes hantushNodes(double u, double aMax) {
+  HantushNodes nodes;
+  const double hi = std::log(u + 0.5 * aMax + 80.0);
   for (double lo = std::log(u); lo < hi;) {
-    const double width = std::fmin(std::fmin(0.5, 1.5 / std::exp(lo)), hi - lo);
+    const double width = panelWidth(lo);
     const double m = lo + 0.5 * width, h = 0.5 * width;
-    double panel = kWgkShared[7] * hantushIntegrand(m, a);
+    nodes.y.push_back(std::exp(m));
+    for (int j = 0; j < 7; ++j) {
+      nodes.y.push_back(std::exp(m - h * kXgkShared[j]));
+      nodes.y.push_back(std::exp(m + h * kXgkShared[j]));
+    }
+    lo += width;
+  }
+  return nodes;
+}
+
+// W(u, a), with the nodes of u's panels taken from `shared` where they hold them. Beyond
+// y = a/2 the integrand falls: once a panel's bound (its width times the integrand at its start,
+// the Kronrod weights adding up to the width) is below a quarter of the sum's last bit, neither
+// it nor any later panel can change the sum, which is then final.
+double hantushSum(double u, double a, const HantushNodes* shared) {
+  const double hi = std::log(u + 0.5 * a + 80.0);
+  const std::size_t sharedPanels = shared ? shared->y.size() / 15 : 0;
+  double sum = 0.0;
+  std::size_t k = 0;
+  double y[15];
+  for (double lo = std::log(u); lo < hi; ++k) {
+    const double full = panelWidth(lo), width = std::fmin(full, hi - lo);
+    const double start = std::exp(lo);
+    if (start >= 0.5 * a &&
+        width * std::exp(-start - a * a / (4.0 * start)) * (1.0 + 1e-10) < sum * 0x1p-55)
+      break;
+    const double m = lo + 0.5 * width, h = 0.5 * width;
+    if (k < sharedPanels && width == full) {
+      std::copy_n(&shared->y[15 * k], 15, y);
+    } else {
+      y[0] = std::exp(m);
+      for (int j = 0; j < 7; ++j) {
+        y[1 + 2 * j] = std::exp(m - h * kXgkShared[j]);
+        y[2 + 2 * j] = std::exp(m + h * kXgkShared[j]);
+      }
+    }
+    double panel = kWgkShared[7] * hantushExp(y[0], a);
     for (int j = 0; j < 7; ++j)
-      panel += kWgkShared[j] * (hantushIntegrand(m - h * kXgkShared[j], a) +
-                                hantushIntegrand(m + h * kXgkShared[j], a));
+      panel += kWgkShared[j] * (hantushExp(y[1 + 2 * j], a) + hantushExp(y[2 + 2 * j], a));
     sum += panel * h;
     lo += width;
   }
   return sum;
 }
 
+}  // namespace
+
+double hantushW(double u, double a) {
+  if (a == 0.0) return theisW(u);
+  return hantushSum(u, a, nullptr);
+}
+
 namespace {
 
+// Every term has the same u = 1/(4 ts): the nodes of its panels are computed once.
 double fixedWaterTableSeries(const NeumanCase& c, double ts, int terms) {
   const Layout l = layoutOf(c.geometry);
+  const double u = 0.25 / ts;
+  const HantushNodes nodes = hantushNodes(u, std::sqrt(c.beta) * ((terms - 0.5) * kPi));
   double sum = 0.0;
   for (int n = 0; n < terms; ++n) {
     double e = (n + 0.5) * kPi;
-    sum += hantushW(0.25 / ts, std::sqrt(c.beta) * e) * fixedTableWeight(l, e);
+    sum += hantushSum(u, std::sqrt(c.beta) * e, &nodes) * fixedTableWeight(l, e);
   }
   return sum;
 }

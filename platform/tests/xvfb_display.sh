@@ -10,7 +10,7 @@
 # Seconds any one wait may take before the test gives up on it.
 wait_limit=${WINDOW_TEST_WAIT_LIMIT:-120}
 
-# until_true SECONDS COMMAND...: runs the command every tenth of a second until it succeeds;
+# until_true SECONDS COMMAND...: runs the command every fiftieth of a second until it succeeds;
 # false when it has not within SECONDS.
 until_true() {
   local seconds=$1 deadline
@@ -18,7 +18,7 @@ until_true() {
   deadline=$((SECONDS + seconds))
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
+    sleep 0.02
   done
 }
 

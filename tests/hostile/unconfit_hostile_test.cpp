@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <concepts>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -151,9 +153,24 @@ void expectCleanEndKeeping(const ChildRun& run, const ScratchDir& dir, int statu
 
 // ---- Data files --------------------------------------------------------------------------------
 
+// The bytes of a case's file, made when its case runs: gtest makes the whole table to count the
+// cases in every process of this program, and the files of 10 MB would cost each of them a
+// tenth of a second.
+class FileBytes {
+ public:
+  FileBytes(const char* text) : make_([text = std::string(text)] { return text; }) {}
+  FileBytes(std::string text) : make_([text = std::move(text)] { return text; }) {}
+  template <std::invocable Make>
+  FileBytes(Make make) : make_(make) {}
+  std::string operator()() const { return make_(); }
+
+ private:
+  std::function<std::string()> make_;
+};
+
 struct FileCase {
   const char* what;
-  std::string bytes;
+  FileBytes bytes;
   const char* keys;  // typed after the start screen; the file is DATA.DAT
   int status;
   const char* lastLine;  // the last non-blank row of the screen at the end
@@ -161,9 +178,9 @@ struct FileCase {
 
 const std::vector<FileCase>& dataFileCases() {
   static const std::vector<FileCase> cases = {
-      {"10 MB of digits in one line, use form", std::string(kTenMegabytes, '7'), "ODATA.DAT<Enter>",
-       kEnded, "Overflow"},
-      {"10 MB of digits in one line, edit form", std::string(kTenMegabytes, '7'),
+      {"10 MB of digits in one line, use form", [] { return std::string(kTenMegabytes, '7'); },
+       "ODATA.DAT<Enter>", kEnded, "Overflow"},
+      {"10 MB of digits in one line, edit form", [] { return std::string(kTenMegabytes, '7'); },
        "EDATA.DAT<Enter>", kEnded, "Overflow"},
       {"10 MB in one line: a header, 50 pairs and more fields, no line end",
        [] {
@@ -171,12 +188,14 @@ const std::vector<FileCase>& dataFileCases() {
          for (int k = 1; k <= 50; ++k)
            text += std::to_string(k) + "," + std::to_string(30 + k) + ",";
          return text + repeated("7,", (kTenMegabytes - text.size()) / 2);
-       }(),
+       },
        "ODATA.DAT<Enter>", kKeysRanOut, "     2 = OTHER"},
-      {"10 MB in one line: a quote that never closes", "\"" + std::string(kTenMegabytes, 'A'),
-       "ODATA.DAT<Enter>", kEnded, "TYPE OF MEASUREMENT IN FILE IS NOT DEPTH OR ELEVATION"},
-      {"10 MB in one line: a label of 10 MB", "3,1,\"" + std::string(kTenMegabytes, 'M') + "\"",
-       "ODATA.DAT<Enter>", kEnded, "TYPE OF MEASUREMENT IN FILE IS NOT DEPTH OR ELEVATION"},
+      {"10 MB in one line: a quote that never closes",
+       [] { return "\"" + std::string(kTenMegabytes, 'A'); }, "ODATA.DAT<Enter>", kEnded,
+       "TYPE OF MEASUREMENT IN FILE IS NOT DEPTH OR ELEVATION"},
+      {"10 MB in one line: a label of 10 MB",
+       [] { return "3,1,\"" + std::string(kTenMegabytes, 'M') + "\""; }, "ODATA.DAT<Enter>", kEnded,
+       "TYPE OF MEASUREMENT IN FILE IS NOT DEPTH OR ELEVATION"},
       {"64 KiB of NUL bytes", std::string(65536, '\0'), "ODATA.DAT<Enter>", kEnded,
        "TYPE OF MEASUREMENT IN FILE IS NOT DEPTH OR ELEVATION"},
       {"NUL bytes, edit form", std::string(65536, '\0'), "EDATA.DAT<Enter>", kEnded,
@@ -212,8 +231,9 @@ class HostileDataFile : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(HostileDataFile, EndsWithItsMessage) {
   const FileCase& c = dataFileCases()[GetParam()];
+  const std::string bytes = c.bytes();
   ScratchDir dir;
-  ASSERT_TRUE(writeBytes(dir.file("DATA.DAT"), c.bytes));
+  ASSERT_TRUE(writeBytes(dir.file("DATA.DAT"), bytes));
   const ChildRun run = replay(dir, std::string(" ") + c.keys);
   expectCleanEnd(run, c.status, c.what);
   EXPECT_EQ(lastRow(run.output), c.lastLine) << c.what << "\n" << lastScreen(run.output);
@@ -221,7 +241,7 @@ TEST_P(HostileDataFile, EndsWithItsMessage) {
   if (std::string_view(c.lastLine).starts_with("NUMBER OF PAIRS")) {
     EXPECT_EQ(run.output.find("THERE ARE"), std::string::npos) << c.what;
   }
-  EXPECT_EQ(readBytes(dir.file("DATA.DAT")), c.bytes) << "a load never writes: " << c.what;
+  EXPECT_EQ(readBytes(dir.file("DATA.DAT")), bytes) << "a load never writes: " << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileDataFile,
@@ -376,7 +396,8 @@ const std::vector<FileCase>& curveFileCases() {
        "INPUT NUMBER OF LAST EARLY TIME POINT"},
       {"64 KiB of NUL bytes", std::string(65536, '\0'), "", kEnded, "Input past end"},
       {"an empty file", "", "", kEnded, "Input past end"},
-      {"10 MB of digits in one line", std::string(kTenMegabytes, '3'), "", kEnded, "Overflow"},
+      {"10 MB of digits in one line", [] { return std::string(kTenMegabytes, '3'); }, "", kEnded,
+       "Overflow"},
       {"10 MB in one line: 20 records and 10 MB more",
        [] {
          std::string text = curveFamily();
@@ -385,7 +406,7 @@ const std::vector<FileCase>& curveFileCases() {
            if (c == '\r' || c == '\n') c = ' ';
          }
          return text + repeated("5 ", (kTenMegabytes - text.size()) / 2);
-       }(),
+       },
        "", kKeysRanOut, "INPUT NUMBER OF LAST EARLY TIME POINT"},
   };
   return cases;
@@ -397,7 +418,7 @@ TEST_P(HostileCurveFile, EndsWithItsMessage) {
   const FileCase& c = curveFileCases()[GetParam()];
   ScratchDir dir;
   ASSERT_TRUE(writeBytes(dir.file("TEST3.DAT"), kTest3));
-  ASSERT_TRUE(writeBytes(dir.file("CURVES.DAT"), c.bytes));
+  ASSERT_TRUE(writeBytes(dir.file("CURVES.DAT"), c.bytes()));
   const ChildRun run = replay(dir, " OTEST3.DAT<Enter>2CURVES.DAT<Enter>");
   expectCleanEnd(run, c.status, c.what);
   EXPECT_EQ(lastRow(run.output), c.lastLine) << c.what << "\n" << lastScreen(run.output);

@@ -319,13 +319,16 @@ TEST(HugeFiles, AHugeOrGrowingFileEndsAsItsFirstBytesDo) {
     expectCleanEnd(huge, small.status, std::string(c.what) + ", 16 GiB");
     EXPECT_EQ(lastRow(huge.output), expected) << c.what << ", 16 GiB";
 
-    // The writer adds a gigabyte of zero bytes every millisecond, far faster than any read.
+    // The writer adds a gigabyte of zero bytes every millisecond, far faster than any read. The
+    // first gigabyte is there before the program starts: a writer not yet scheduled would
+    // otherwise leave the file as short as its start (empty, for the zero-byte cases).
     ASSERT_TRUE(writeBytes(dir.file(name), c.start)) << c.what;
+    ASSERT_EQ(::truncate(dir.file(name).c_str(), off_t{1} << 30), 0) << c.what;
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
       const std::string path = dir.file(name);
-      for (off_t size = off_t{1} << 30; size < (off_t{1} << 42); size += off_t{1} << 30) {
+      for (off_t size = off_t{2} << 30; size < (off_t{1} << 42); size += off_t{1} << 30) {
         if (::truncate(path.c_str(), size) != 0) ::_exit(1);  // the test's folder is gone
         ::usleep(1000);
       }

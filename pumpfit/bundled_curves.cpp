@@ -1,6 +1,7 @@
 #include "bundled_curves.h"
 
 #include <cmath>
+#include <limits>
 
 #include "unconfit/files.h"
 
@@ -8,7 +9,7 @@ namespace pumpfit {
 
 int nearestCurve(const TypeCurveFamily& family, double beta) {
   int best = 1;
-  double bestDistance = INFINITY;
+  double bestDistance = std::numeric_limits<double>::infinity();
   for (int k = 1; k <= kCurveCount; ++k) {
     const double curveBeta = static_cast<double>(family.curves[static_cast<std::size_t>(k)].beta);
     if (!(curveBeta > 0.0)) continue;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ TEST(Rows, NearestWholeRowWithHalvesGoingUp) {
       {1e-30, 529},
       {0.0, 529},
       {-1e-3, 529},
-      {NAN, 529},
+      {std::numeric_limits<double>::quiet_NaN(), 529},
   };
   for (const Case& c : cases) EXPECT_EQ(rowOf(c.sD), c.row) << "sD " << c.sD;
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -509,7 +510,7 @@ TEST(MoenchOptions, ValidationMessages) {
        "a drainage constant must be greater than 0 (got 0 for alpha2)"},
       {make([](MoenchOptions& o) {
          o.drainageCount = 1;
-         o.alpha[0] = INFINITY;
+         o.alpha[0] = std::numeric_limits<double>::infinity();
        }),
        "a drainage constant must be greater than 0 (got inf for alpha1)"},
       {make([](MoenchOptions& o) { o.wellRadius = 1.0; }),

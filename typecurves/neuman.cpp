@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "layout.h"
@@ -151,7 +152,7 @@ double besselK0(double x) {
   }
   // Steed's continued fraction CF2 (Temme 1975; Numerical Recipes bessik with mu = 0). A table
   // fit would be faster, but the Stehfest inversion magnifies errors of 1e-14 in K0 to 1e-5.
-  double b = 2.0 * (1.0 + x), d = 1.0 / b, h = d, delh = d;
+  double b = 2.0 * (1.0 + x), d = 1.0 / b, delh = d;
   double q1 = 0.0, q2 = 1.0, a1 = 0.25, q = a1, c = a1, a = -a1, s = 1.0 + q * delh;
   for (int i = 1; i < 1000; ++i) {
     a -= 2 * i;
@@ -163,7 +164,6 @@ double besselK0(double x) {
     b += 2.0;
     d = 1.0 / (b + a * d);
     delh = (b * d - 1.0) * delh;
-    h += delh;
     double dels = q * delh;
     s += dels;
     if (std::fabs(dels / s) < 1e-17) break;
@@ -405,7 +405,7 @@ double fixedWaterTableDrawdown(const NeumanCase& c, double ts) {
 }
 
 double stehfestInvert(const std::function<double(double)>& transform, double t, int n) {
-  if (n < 2 || n > kStehfestMax || n % 2 != 0) return NAN;
+  if (n < 2 || n > kStehfestMax || n % 2 != 0) return std::numeric_limits<double>::quiet_NaN();
   const StehfestWeights w = stehfestWeights(n);
   const double ln2t = std::log(2.0) / t;
   double sum = 0.0;

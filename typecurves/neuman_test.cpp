@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace typecurves {
@@ -102,7 +103,7 @@ TEST(PublishedValues, NeumanTablesForFullPenetration) {
       {5.62, 3.46, 1.94, 1.08, 5.07e-1, 3.17e-1, 1.41e-1, 4.78e-2, 2.15e-2}};
   const double inverseUB[21] = {0.014, 0.024, 0.04, 0.08, 0.14, 0.24, 0.4, 0.8, 1.4, 2.4, 4,
                                 8,     14,    24,   40,   80,   140,  240, 400, 800, 1000};
-  const double x = NAN;
+  const double x = std::numeric_limits<double>::quiet_NaN();
   const double wB[21][9] = {
       {5.62, 3.46, 1.94, 1.09, 5.12e-1, 3.21e-1, 1.45e-1, 5.09e-2, 2.39e-2},
       {5.62, 3.46, 1.94, 1.09, 5.12e-1, 3.23e-1, 1.47e-1, 5.32e-2, 2.57e-2},

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "scratch.h"
+#include "test_files.h"
 
 namespace pumpfit {
 namespace {
@@ -44,7 +44,7 @@ pumped_well = true
 )";
 
 TEST(Input, ADescriptionWithTwoWellsReadsTheirTablesBesideIt) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string toml = folder.write("test/t.toml", kDescription);
   folder.write("test/logs/near.csv", "time,s\n1,0.28\n2,0.38\n");
   folder.write("test/far.csv", "1;2,5\n");
@@ -76,7 +76,7 @@ TEST(Input, ADescriptionWithTwoWellsReadsTheirTablesBesideIt) {
 }
 
 TEST(Input, TheCommandLineOverridesTheDescription) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string toml = folder.write("t.toml", kDescription);
   folder.write("logs/near.csv", "time,s\n1,0.28\n");
   folder.write("far.csv", "1;2,5\n");
@@ -109,7 +109,7 @@ TEST(Input, TheCommandLineOverridesTheDescription) {
 }
 
 TEST(Input, ATableTakesTheTestFromTheCommandLine) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string csv = folder.write("ione.csv", "time,drawdown\n1,0.28\n2,0.38\n");
   ReadTest r;
   std::string message;
@@ -141,7 +141,7 @@ TEST(Input, AnUnconfitDataFileBringsItsOwnTest) {
 }
 
 TEST(Input, SettingsThatDoNotGoTogetherAreRefused) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string csv = folder.write("a.csv", "1,0.28\n");
   const std::string dat = std::string(PUMPFIT_SOURCE_DIR) + "/examples/ione.dat";
   const std::string missing = folder.file("none.csv");

@@ -11,38 +11,28 @@
 #include <csignal>
 #include <filesystem>
 
-#include "scratch.h"
+#include "test_files.h"
 
 namespace pumpfit {
 namespace {
 
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(OutputFiles, WritesEveryFileWholeAndReplacesOlderOnes) {
-  ScratchFolder folder;
+  ScratchDir folder;
   folder.write("r.json", "old");
   const std::vector<OutputFile> files = {{"--json", folder.file("r.json"), "{}\n"},
                                          {"--unconfit", folder.file("u.dat"), "1,2\r\n\x1a"}};
   std::string error;
   ASSERT_TRUE(writeOutputFiles(files, error)) << error;
-  EXPECT_EQ(fileText(folder.file("r.json")), "{}\n");
-  EXPECT_EQ(fileText(folder.file("u.dat")), "1,2\r\n\x1a");
-  EXPECT_EQ(namesIn(folder.path), (std::vector<std::string>{"r.json", "u.dat"}))
-      << "no temporary file is left";
+  EXPECT_EQ(readBytes(folder.file("r.json")), "{}\n");
+  EXPECT_EQ(readBytes(folder.file("u.dat")), "1,2\r\n\x1a");
+  EXPECT_EQ(folderNames(folder.path), "r.json u.dat") << "no temporary file is left";
   struct stat info {};
   ASSERT_EQ(::stat(folder.file("u.dat").c_str(), &info), 0);
   EXPECT_NE(info.st_mode & S_IRGRP, 0u) << "made with the umask's mode, not mkstemp's 0600";
 }
 
 TEST(OutputFiles, AMissingFolderWritesNothingAtAll) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::vector<OutputFile> files = {{"--json", folder.file("r.json"), "{}"},
                                          {"--unconfit", folder.file("none/u.dat"), "x"}};
   std::string error;
@@ -50,24 +40,24 @@ TEST(OutputFiles, AMissingFolderWritesNothingAtAll) {
   EXPECT_EQ(error, "--unconfit " + folder.file("none/u.dat") + ": the folder " +
                        folder.file("none") + " does not exist");
   EXPECT_FALSE(writeOutputFiles(files, error));
-  EXPECT_TRUE(namesIn(folder.path).empty()) << "not even the file whose folder exists";
+  EXPECT_EQ(folderNames(folder.path), "") << "not even the file whose folder exists";
 }
 
 TEST(OutputFiles, AFailedWriteLeavesTheOlderFileIntact) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string locked = folder.write("locked/r.json", "older results");
   ::chmod(folder.file("locked").c_str(), 0555);
   const std::vector<OutputFile> files = {{"--json", locked, "new"}};
   std::string error;
   EXPECT_FALSE(writeOutputFiles(files, error));
-  EXPECT_EQ(fileText(locked), "older results");
+  EXPECT_EQ(readBytes(locked), "older results");
   ::chmod(folder.file("locked").c_str(), 0755);
 }
 
 // A full disk, as a file system that takes no more bytes: /dev/full refuses every write.
 TEST(OutputFiles, AFullDiskLeavesTheOlderFileIntactAndNoTemporary) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string target = folder.write("r.json", "older results");
   // The temporary file is made beside the target; a file size limit of a few bytes makes its
   // write fail as a full disk would.
@@ -82,12 +72,12 @@ TEST(OutputFiles, AFullDiskLeavesTheOlderFileIntactAndNoTemporary) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_FALSE(written);
   EXPECT_NE(error.find("--json " + target + ": "), std::string::npos) << error;
-  EXPECT_EQ(fileText(target), "older results");
-  EXPECT_EQ(namesIn(folder.path), (std::vector<std::string>{"r.json"}));
+  EXPECT_EQ(readBytes(target), "older results");
+  EXPECT_EQ(folderNames(folder.path), "r.json");
 }
 
 TEST(OutputFiles, TwoOutputsOnOneFileOrAFolderAreRefused) {
-  ScratchFolder folder;
+  ScratchDir folder;
   folder.write("sub/x", "");
   std::string error;
   EXPECT_FALSE(checkOutputPaths(
@@ -99,7 +89,7 @@ TEST(OutputFiles, TwoOutputsOnOneFileOrAFolderAreRefused) {
 }
 
 TEST(OutputFiles, AnOutputOverAnInputIsRefused) {
-  ScratchFolder folder;
+  ScratchDir folder;
   const std::string data = folder.write("ione.dat", "data");
   std::string error;
   EXPECT_FALSE(checkOutputPaths({{"--unconfit", folder.path + "/./ione.dat", ""}}, error, {data}));

@@ -33,10 +33,10 @@ PdfReport theisReport(const std::vector<double>& times, int wells = 1) {
 }
 
 // Renders the report into the folder under `name`; false when it could not be made.
-bool writeReport(const PdfReport& report, const TempFolder& folder, const std::string& name) {
+bool writeReport(const PdfReport& report, const ScratchDir& folder, const std::string& name) {
   std::string bytes, error;
   if (!renderPdfReport(report, bytes, error)) return false;
-  return writeBytes(folder / name, bytes);
+  return writeBytes(folder.file(name), bytes);
 }
 
 int pages(const std::string& text) {
@@ -44,9 +44,9 @@ int pages(const std::string& text) {
 }
 
 TEST(PdfReportTest, ThePagesHoldTheTestTheParametersAndTheData) {
-  const TempFolder folder;
+  const ScratchDir folder;
   ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 72)), folder, "report.pdf"));
-  const std::string raw = pdfText(folder / "report.pdf");
+  const std::string raw = pdfText(folder.file("report.pdf"));
   EXPECT_EQ(pages(raw), 2);
   const std::string text = squeezed(raw);
   for (const char* want :
@@ -63,11 +63,11 @@ TEST(PdfReportTest, ThePagesHoldTheTestTheParametersAndTheData) {
 }
 
 TEST(PdfReportTest, PageOneRendersWithThePlotInColour) {
-  const TempFolder folder;
+  const ScratchDir folder;
   ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 30)), folder, "report.pdf"));
   programOutput(PDFTOPPM, {"-r", "50", "-png", "-f", "1", "-l", "1", "-singlefile",
-                           folder / "report.pdf", folder / "page"});
-  const Picture page(readBytes(folder / "page.png"));
+                           folder.file("report.pdf"), folder.file("page")});
+  const Picture page(readBytes(folder.file("page.png")));
   ASSERT_TRUE(page.ok());
   // A4 at 50 dpi: 413 x 585 pixels.
   EXPECT_NEAR(page.width(), 413, 1);
@@ -80,18 +80,18 @@ TEST(PdfReportTest, PageOneRendersWithThePlotInColour) {
 }
 
 TEST(PdfReportTest, AJointFitListsBothWells) {
-  const TempFolder folder;
+  const ScratchDir folder;
   ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 40), 2), folder, "r.pdf"));
-  const std::string text = squeezed(pdfText(folder / "r.pdf"));
+  const std::string text = squeezed(pdfText(folder.file("r.pdf")));
   EXPECT_NE(text.find("OW-2r=90.00m"), std::string::npos);
   EXPECT_NE(text.find("OW-2110.00"), std::string::npos);  // the data table's first column
   EXPECT_NE(text.find("pairsused78of80"), std::string::npos);
 }
 
 TEST(PdfReportTest, ALoggersLongTableIsThinnedToTwoPages) {
-  const TempFolder folder;
+  const ScratchDir folder;
   ASSERT_TRUE(writeReport(theisReport(logTimes(1.0, 1e5, 5000)), folder, "long.pdf"));
-  const std::string raw = pdfText(folder / "long.pdf");
+  const std::string raw = pdfText(folder.file("long.pdf"));
   EXPECT_EQ(pages(raw), 1 + maxTablePages);
   const std::string text = squeezed(raw);
   EXPECT_NE(text.find("of5000pairs,spreadevenlyinlogtime"), std::string::npos);
@@ -101,12 +101,12 @@ TEST(PdfReportTest, ALoggersLongTableIsThinnedToTwoPages) {
 }
 
 TEST(PdfReportTest, NamesFromOutsideAreShownAsTyped) {
-  const TempFolder folder;
+  const ScratchDir folder;
   PdfReport report = theisReport(logTimes(10.0, 5e4, 10));
   report.title = "Test <i>3</i> & M\xfcller";  // markup and a Latin-1 byte
   report.test[0].second = "data/M\xfcller & <co>.csv";
   ASSERT_TRUE(writeReport(report, folder, "r.pdf"));
-  const std::string text = squeezed(pdfText(folder / "r.pdf"));
+  const std::string text = squeezed(pdfText(folder.file("r.pdf")));
   EXPECT_NE(text.find("Test<i>3</i>&M\ufffdller"), std::string::npos) << text;
   EXPECT_NE(text.find("data/M\ufffdller&<co>.csv"), std::string::npos) << text;
 }

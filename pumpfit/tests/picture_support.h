@@ -71,27 +71,6 @@ inline bool near(const Pixel& p, const Colour& c, int tolerance = 40) {
   return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
 }
 
-// A fresh folder of its own (the test-support library's ScratchDir), removed with its files at
-// the end of the test.
-class TempFolder {
- public:
-  const std::string& path() const { return dir_.path; }
-  std::string operator/(const std::string& name) const { return dir_.file(name); }
-  // The names in the folder, sorted.
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path, ignored)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  ScratchDir dir_;
-};
-
 // The standard output of `program` run on `arguments` (no shell between, so a path is passed
 // as it is); a run that fails is reported with what the program wrote to standard error.
 inline std::string programOutput(const std::string& program,

@@ -63,11 +63,11 @@ TEST(PlotFileTest, OtherNamesAndSizesAreRefused) {
 }
 
 TEST(PlotFileTest, ThePdfPlotHoldsTheParametersAsText) {
-  const TempFolder folder;
+  const ScratchDir folder;
   std::string bytes, error;
   ASSERT_TRUE(renderPlot(knownPlot(), PlotFormat::pdf, 1600, 1000, bytes, error)) << error;
-  ASSERT_TRUE(writeBytes(folder / "plot.pdf", bytes));
-  const std::string text = squeezed(pdfText(folder / "plot.pdf"));
+  ASSERT_TRUE(writeBytes(folder.file("plot.pdf"), bytes));
+  const std::string text = squeezed(pdfText(folder.file("plot.pdf")));
   // T = 864 m2/d with its interval; S = 1e-4 set as 1.000×10⁻⁴; axis titles with units.
   EXPECT_NE(text.find("T864.0838.1\u2013889.9m2/d"), std::string::npos) << text;
   EXPECT_NE(text.find("S1.000\u00d710\u22124"), std::string::npos) << text;
@@ -77,14 +77,14 @@ TEST(PlotFileTest, ThePdfPlotHoldsTheParametersAsText) {
 }
 
 TEST(PlotFileTest, TitlesAndNamesAreShownAsTypedNotAsMarkup) {
-  const TempFolder folder;
+  const ScratchDir folder;
   PlotData data = knownPlot();
   data.title = "Well <b>7</b> & \"old\" one \xff";  // markup, quotes and a byte that is not UTF-8
   data.wells[0].name = "OW <1>";
   std::string bytes, error;
   ASSERT_TRUE(renderPlot(data, PlotFormat::pdf, 1600, 1000, bytes, error)) << error;
-  ASSERT_TRUE(writeBytes(folder / "plot.pdf", bytes));
-  const std::string text = squeezed(pdfText(folder / "plot.pdf"));
+  ASSERT_TRUE(writeBytes(folder.file("plot.pdf"), bytes));
+  const std::string text = squeezed(pdfText(folder.file("plot.pdf")));
   EXPECT_NE(text.find("Well<b>7</b>&\"old\"one\ufffd"), std::string::npos) << text;
 }
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "scratch.h"
+#include "test_files.h"
 
 namespace pumpfit {
 namespace {
@@ -16,8 +16,8 @@ constexpr double kFoot = 0.3048;
 const std::string kExamples = std::string(PUMPFIT_SOURCE_DIR) + "/examples/";
 
 TEST(UnconfitFile, KnowsADataFileByItsHeader) {
-  EXPECT_TRUE(isUnconfitDataFile(fileText(kExamples + "ione.dat")));
-  EXPECT_TRUE(isUnconfitDataFile(fileText(kExamples + "ionem.dat")));
+  EXPECT_TRUE(isUnconfitDataFile(readBytes(kExamples + "ione.dat")));
+  EXPECT_TRUE(isUnconfitDataFile(readBytes(kExamples + "ionem.dat")));
   EXPECT_TRUE(isUnconfitDataFile(
       "1,1,\"MINUTES\",1,\"METERS\",1,\"X\", \"ELEVATION\" ,0,1,\"M\",1,1,1,\"Q\",1\n1,1\n"));
   EXPECT_FALSE(isUnconfitDataFile("time,level\n1,0.28\n"));
@@ -30,7 +30,7 @@ TEST(UnconfitFile, ReadsTheHeadersUnitsIntoSI) {
     pumpfit::Test test;
     UnconfitUnits units;
     InputError error;
-    ASSERT_TRUE(readUnconfitDataFile(fileText(kExamples + name), name, test, units, error))
+    ASSERT_TRUE(readUnconfitDataFile(readBytes(kExamples + name), name, test, units, error))
         << formatInputError(error);
     // The file's own factors (0.1337 cubic feet per gallon, 3.28084 feet per metre) are what
     // unconfit computes with: agreement with the exact values to their digits.
@@ -52,7 +52,7 @@ TEST(UnconfitFile, ReadsTheHeadersUnitsIntoSI) {
   pumpfit::Test test;
   UnconfitUnits units;
   InputError error;
-  ASSERT_TRUE(readUnconfitDataFile(fileText(kExamples + "ionem.dat"), "m", test, units, error));
+  ASSERT_TRUE(readUnconfitDataFile(readBytes(kExamples + "ionem.dat"), "m", test, units, error));
   EXPECT_EQ(test.wells[0].lengthUnit, LengthUnit::m);
   EXPECT_EQ(units.set.discharge.label, "LITERS PER SECOND");
 }
@@ -83,7 +83,7 @@ TEST(UnconfitFile, DerivesDrawdownsAsUnconfitDoesAndLeavesOutWhatCannotBeFitted)
 }
 
 TEST(UnconfitFile, LineFeedsAloneReadAsCrLf) {
-  std::string text = fileText(kExamples + "ione.dat");
+  std::string text = readBytes(kExamples + "ione.dat");
   std::string lf;
   for (char c : text) {
     if (c != '\r') lf += c;

@@ -27,6 +27,14 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path, ignored);
 }
 
+std::string ScratchDir::write(std::string_view name, std::string_view bytes) const {
+  const std::string full = file(name);
+  std::error_code ignored;
+  fs::create_directories(fs::path(full).parent_path(), ignored);
+  EXPECT_TRUE(writeBytes(full, bytes)) << "cannot write " << full;
+  return full;
+}
+
 ScratchFolder::ScratchFolder() : path(dir.path), previous(fs::current_path()) {
   EXPECT_FALSE(dir.path.empty()) << "no scratch folder";
   fs::current_path(path);

@@ -16,6 +16,9 @@ struct ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   std::string file(std::string_view name) const { return path + "/" + std::string(name); }
+  // Writes `bytes` to `name` in the folder, making the folders on its way; the file's path.
+  // A file that cannot be written fails the test.
+  std::string write(std::string_view name, std::string_view bytes) const;
 };
 
 // A ScratchDir made the current folder while the object lives.

@@ -3,14 +3,15 @@
 #include "output_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "run_program.h"
 #include "test_files.h"
 
 namespace pumpfit {
@@ -43,33 +44,39 @@ TEST(OutputFiles, AMissingFolderWritesNothingAtAll) {
   EXPECT_EQ(folderNames(folder.path), "") << "not even the file whose folder exists";
 }
 
+// A folder that may not be written. The write runs in a child process, as an unprivileged user
+// when the tests run as the superuser (who may write anywhere).
 TEST(OutputFiles, AFailedWriteLeavesTheOlderFileIntact) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   ScratchDir folder;
   const std::string locked = folder.write("locked/r.json", "older results");
+  ::chmod(folder.path.c_str(), 0755);
   ::chmod(folder.file("locked").c_str(), 0555);
-  const std::vector<OutputFile> files = {{"--json", locked, "new"}};
-  std::string error;
-  EXPECT_FALSE(writeOutputFiles(files, error));
-  EXPECT_EQ(readBytes(locked), "older results");
+  EXPECT_EXIT(
+      {
+        if (!dropSuperuserRights()) std::_Exit(2);
+        std::string error;
+        const bool written = writeOutputFiles({{"--json", locked, "new"}}, error);
+        std::fprintf(stderr, "[%s]\n", error.c_str());
+        std::_Exit(written ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "\\[--json .*r\\.json: ");
   ::chmod(folder.file("locked").c_str(), 0755);
+  EXPECT_EQ(readBytes(locked), "older results");
+  EXPECT_EQ(folderNames(folder.file("locked")), "r.json");
 }
 
-// A full disk, as a file system that takes no more bytes: /dev/full refuses every write.
+// A full disk: a file system that takes no more bytes.
 TEST(OutputFiles, AFullDiskLeavesTheOlderFileIntactAndNoTemporary) {
   ScratchDir folder;
   const std::string target = folder.write("r.json", "older results");
   // The temporary file is made beside the target; a file size limit of a few bytes makes its
   // write fail as a full disk would.
-  struct rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 4;
-  ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
-  const bool written = writeOutputFiles({{"--json", target, "a longer new text"}}, error);
-  ::setrlimit(RLIMIT_FSIZE, &old);
+  bool written = false;
+  {
+    const FileSizeLimit small(4);
+    written = writeOutputFiles({{"--json", target, "a longer new text"}}, error);
+  }
   EXPECT_FALSE(written);
   EXPECT_NE(error.find("--json " + target + ": "), std::string::npos) << error;
   EXPECT_EQ(readBytes(target), "older results");

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 // The child's side once its standard streams are in place: folder, limits, user, environment
 // and time limit, then the program. Never returns.
 [[noreturn]] void startProgram(const std::string& binary, const ChildSetup& setup) {
@@ -38,11 +36,7 @@ constexpr uid_t kNobody = 65534;
     limit.rlim_max = static_cast<rlim_t>(setup.memoryLimit);
     ::setrlimit(RLIMIT_AS, &limit);
   }
-  if (setup.asUnprivileged && ::geteuid() == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-      ::_exit(125);
-    }
-  }
+  if (setup.asUnprivileged && !dropSuperuserRights()) ::_exit(125);
   for (const std::string& change : setup.environment) {
     const std::size_t equals = change.find('=');
     if (equals == std::string::npos) {
@@ -233,6 +227,12 @@ ChildRun runWithLateInput(const std::string& binary, std::string_view input,
 }
 
 }  // namespace
+
+bool dropSuperuserRights() {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
 
 ChildRun runChild(const std::string& binary, std::string_view input, const ChildSetup& setup) {
   switch (setup.streams) {

@@ -50,5 +50,10 @@ struct ChildRun {
   std::string errors;  // standard error: sanitizer reports land here
 };
 
+// In a child process of a test: drops the superuser's rights to those of the user and group
+// "nobody" (65534), so that file permissions hold as for any user; does nothing for another
+// user. False when the rights could not be dropped.
+bool dropSuperuserRights();
+
 // Runs `binary` with `setup.arguments` (none by default) on `input`.
 ChildRun runChild(const std::string& binary, std::string_view input, const ChildSetup& setup = {});

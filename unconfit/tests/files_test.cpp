@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 
+#include "run_program.h"
 #include "support.h"
 #include "unconfit/platform.h"
 
@@ -305,7 +306,7 @@ TEST(ReplaceTextFile, AProtectedFolderLeavesTheEarlierFileAsItWas) {
   ::chmod("LOCKED", 0555);
   EXPECT_EXIT(
       {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+        if (!dropSuperuserRights()) std::_Exit(2);
         std::string message;
         bool ok = replaceTextFile("LOCKED/TEST.DAT", "new text", message);
         std::fprintf(stderr, "[%s]\n", message.c_str());
@@ -434,7 +435,7 @@ TEST(ReadTextFile, AFileThatMayNotBeReadIsRefused) {
   ::chmod("SECRET.DAT", 0);
   EXPECT_EXIT(
       {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+        if (!dropSuperuserRights()) std::_Exit(2);
         std::string contents;
         std::string message;
         bool ok = readTextFile("SECRET.DAT", kNoLimit, contents, message);
@@ -452,7 +453,7 @@ TEST(ReplaceTextFile, AProtectedFileIsNotReplaced) {
   ::chmod("TEST.DAT", 0444);
   EXPECT_EXIT(
       {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+        if (!dropSuperuserRights()) std::_Exit(2);
         std::string message;
         bool ok = replaceTextFile("TEST.DAT", "new text", message);
         std::fprintf(stderr, "[%s]\n", message.c_str());

@@ -15,16 +15,28 @@ struct CurveGrid {
   double x0 = 0.0;
   double h = 0.0;
   std::vector<double> lnValue;
+  // From this ts on every node is known to within kCurveTolerance (relative); before it the
+  // curve is not proved: the drawdown is below what a double holds, or the series of a
+  // piezometer beside the pumped screen cancels at early time.
+  double provedFrom = 0.0;
 };
 
 // Grid nodes per decade of ts: the interpolation error stays below 1e-6 relative (tested).
 constexpr int kCurveNodesPerDecade = 16;
 
-// Below this ts (u = 1/(4 ts) above 8, sD under 3e-5) the grid does not go: the time-domain
-// integral costs more the earlier the time, and at u of 25 and more it returns rounding noise
-// of about 1e-12. Earlier times follow the grid's first node scaled as Theis's W(1/(4 ts)),
-// the early-time form of every curve with a fully penetrating pumped well.
+// From this ts on the time-domain integral gives the nodes (its absolute error, about 1e-13,
+// is then a small part of sD wherever the drawdown is not tiny); earlier ones, and later ones
+// where the drawdown is still tiny, come from the early-time inversion of typecurves, exact in
+// relative terms. Coarse grids (fewer nodes per decade, for a start) do not go below it: there
+// the curve continues as Theis's W(1/(4 ts)) scaled to meet the first node.
 constexpr double kCurveEarliest = 0.03;
+
+// Below this ts, sD < exp(-1/(4 ts)) is below the smallest double for a fully penetrating
+// observation well: the grid does not go there.
+constexpr double kCurveFloor = 1.0 / (4.0 * 745.0);
+
+// The relative error below which a node counts as proved.
+constexpr double kCurveTolerance = 1e-7;
 
 // Fills grid with ln sD of the case over tsMin..tsMax (0 < tsMin <= tsMax), with spare nodes
 // beyond both ends so that every point in the range has its full stencil. A coarser grid
@@ -33,7 +45,7 @@ void buildCurve(const typecurves::NeumanCase& c, double tsMin, double tsMax, Cur
                 int nodesPerDecade = kCurveNodesPerDecade);
 
 // sD at ts within the grid's range, by 8-point Lagrange interpolation of ln sD in ln ts (Theis's
-// scaling before kCurveEarliest); when slope is given, also d ln sD / d ln ts.
+// scaling before the first node); when slope is given, also d ln sD / d ln ts.
 double curveValue(const CurveGrid& grid, double ts, double* slope = nullptr);
 
 }  // namespace pumpfit

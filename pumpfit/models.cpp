@@ -294,7 +294,8 @@ double matchCurves(const Test& test, const PointSets& points, double sigma, doub
   }
   const double k = std::log(test.rate / (4.0 * kPi));
   double best = HUGE_VAL;
-  for (double c = std::log(kTsFirst) - xMin - 2.0; c <= std::log(kTsLast) - xMax; c += kStep) {
+  // The least sum for c, or false when no pair is in use.
+  auto tryShift = [&](double c) {
     double sum = 0.0, sum2 = 0.0;
     int n = 0;
     for (const Data& d : data)
@@ -304,14 +305,23 @@ double matchCurves(const Test& test, const PointSets& points, double sigma, doub
         sum += v;
         sum2 += v * v;
       }
-    if (n == 0) return HUGE_VAL;
+    if (n == 0) return false;
     const double cost = (sum2 - sum * sum / n) / (kLn10 * kLn10);
     if (cost < best) {
       best = cost;
       T = std::exp(sum / n);
       S = T / std::exp(c);
     }
-  }
+    return true;
+  };
+  // Shifts that put the earliest pair before ts = 0.01, down to where its drawdown is the
+  // smallest a double holds (readings from the first second at a distant well), then the
+  // rest from there on.
+  const double cFirst = std::log(kTsFirst) - xMin - 2.0;
+  for (double c = cFirst - kStep; c >= std::log(kCurveFloor) - xMin; c -= kStep)
+    if (!tryShift(c)) return HUGE_VAL;
+  for (double c = cFirst; c <= std::log(kTsLast) - xMax; c += kStep)
+    if (!tryShift(c)) return HUGE_VAL;
   return best;
 }
 

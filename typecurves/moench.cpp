@@ -206,10 +206,11 @@ struct Mode {
   Complex norm;      // N_n
 };
 
-// withObserved false leaves O_n out (0), for the well face, where only P_n counts.
-Mode modeOf(const Layout& l, int n, Complex x, bool withObserved = true) {
+// The mode of root e; withObserved false leaves O_n out (0), for the well face, where only P_n
+// counts.
+Mode modeOf(const Layout& l, Complex e, bool withObserved = true) {
   Mode m;
-  m.e = drainageRoot(n, x);
+  m.e = e;
   m.norm = 0.5 + std::sin(2.0 * m.e) / (4.0 * m.e);
   m.pumped = meanCos(m.e, l.screenLow, l.screenHigh);
   if (!withObserved)
@@ -219,6 +220,10 @@ Mode modeOf(const Layout& l, int n, Complex x, bool withObserved = true) {
   else
     m.observed = meanCos(m.e, l.obsLow, l.obsHigh);
   return m;
+}
+
+Mode modeOf(const Layout& l, int n, Complex x, bool withObserved = true) {
+  return modeOf(l, drainageRoot(n, x), withObserved);
 }
 
 // K0(q rho) / (q rw K1(q rw)), or K0(q) for a line sink (rw = 0), rho >= rw.
@@ -236,21 +241,63 @@ Complex radialFactor(Complex q, double rho, double rw) {
 // N_n = 1/2 + sin(2 theta_n) / (4 eps_n), are a smooth function of n (theta from
 // theta = atan(x / (u pi + theta)) for any u), falling like n^-3 while x > n pi. So 64 are
 // summed and the rest is Euler and Maclaurin's integral, int_N^inf f + f(N)/2 - f'(N)/12, over
-// ln u in panels by 8-point Gauss-Legendre until they no longer count.
-Complex wholeScreenFace(const MoenchCase& c, Complex p, Complex x, double rw) {
+// ln u in panels by 8-point Gauss-Legendre until they no longer count. radial(q) is R_n; size,
+// when given, gets the sum of the sizes of what is added (for the drawdown of the whole
+// thickness at the observation radius the same smoothness holds).
+struct AtanRoots {
+  Complex root(int n, Complex x) const { return drainageRoot(n, x); }
+  Complex theta(double base, Complex x, Complex t) const { return solveTheta(base, x, t); }
+};
+
+// theta of tan(theta) = x / (base + theta) by Newton on (base + theta) sin(theta) - x cos(theta),
+// which, unlike the arctangent's form, has no branch cut: on the path of steepest descent x
+// leaves the right half-plane, where the arctangent's cut would send Newton to a neighbouring
+// root or none.
+Complex newtonTheta(double base, Complex x, Complex t) {
+  for (int it = 0; it < 100; ++it) {
+    const Complex s = std::sin(t), co = std::cos(t), e = base + t;
+    const Complex step = (e * s - x * co) / ((1.0 + x) * s + e * co);
+    t -= step;
+    if (std::norm(step) <= 1e-30 * std::norm(base + t)) break;
+  }
+  return t;
+}
+
+// The roots eps_n = n pi + theta_n followed along the path from the real axis, where the
+// arctangent's form finds them: each node starts Newton from the theta of the node before.
+struct TrackedRoots {
+  std::vector<Complex>* thetas;
+  Complex root(int n, Complex x) const {
+    std::vector<Complex>& t = *thetas;
+    if (static_cast<size_t>(n) >= t.size()) {
+      t.push_back(drainageRoot(n, x) - n * kPi);
+    } else {
+      t[n] = newtonTheta(n * kPi, x, t[n]);
+    }
+    return n * kPi + t[n];
+  }
+  Complex theta(double base, Complex x, Complex t) const { return newtonTheta(base, x, t); }
+};
+
+template <typename Radial, typename Roots = AtanRoots>
+Complex smoothScreenSeries(const MoenchCase& c, Complex p, Complex x, Radial radial,
+                           double* size = nullptr, Roots roots = {}) {
   const double beta = c.aquifer.beta;
   auto term = [&](double u, Complex& theta) {
-    theta = solveTheta(u * kPi, x, theta);
+    theta = roots.theta(u * kPi, x, theta);
     const Complex e = u * kPi + theta, st = std::sin(theta);
     const Complex norm = 0.5 + std::sin(2.0 * theta) / (4.0 * e);
-    return 2.0 * st * st * radialFactor(std::sqrt(p + beta * e * e), rw, rw) / (e * e * norm);
+    return 2.0 * st * st * radial(std::sqrt(p + beta * e * e), beta * e * e) / (e * e * norm);
   };
+  double sizes = 0.0;
   constexpr int kDirect = 64;
   Complex sum = 0.0, theta = 0.0;
   for (int n = 0; n < kDirect; ++n) {
-    const Complex e = drainageRoot(n, x);
+    const Complex e = roots.root(n, x);
     theta = e - n * kPi;
-    sum += term(n, theta);
+    const Complex value = term(n, theta);
+    sum += value;
+    if (size) sizes += std::abs(value);
   }
   constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
                                0.9602898564975363};
@@ -276,15 +323,24 @@ Complex wholeScreenFace(const MoenchCase& c, Complex p, Complex x, double rw) {
     lo += width;
     if (std::norm(panel) < 1e-34 * std::norm(sum + tail)) break;
   }
+  if (size) *size = sizes + std::abs(tail);
   return sum + tail;
+}
+
+template <typename Roots = AtanRoots>
+Complex wholeScreenFace(const MoenchCase& c, Complex p, Complex x, double rw, Roots roots = {}) {
+  return smoothScreenSeries(
+      c, p, x, [rw](Complex q, Complex) { return radialFactor(q, rw, rw); }, nullptr, roots);
 }
 
 // The series of the drawdown in the pumped well per unit inflow, at the well face: terms fall
 // only like n^-3 (the edges of a screen that does not reach the top or base), so beyond the
 // terms summed the rest is added as its mean, 4 m / (L^2 eps^2 q) with m the mean of
 // (sin(eps b) - sin(eps a))^2 over the phases, summed as an integral.
-Complex wellFaceSeries(const Layout& l, const MoenchCase& c, Complex p, Complex x, double rw) {
-  if (l.screenLow == 0.0 && l.screenHigh == 1.0) return wholeScreenFace(c, p, x, rw);
+template <typename Roots = AtanRoots>
+Complex wellFaceSeries(const Layout& l, const MoenchCase& c, Complex p, Complex x, double rw,
+                       Roots roots = {}) {
+  if (l.screenLow == 0.0 && l.screenHigh == 1.0) return wholeScreenFace(c, p, x, rw, roots);
   const double beta = c.aquifer.beta;
   const double length = l.screenHigh - l.screenLow;
   Complex sum = 0.0;
@@ -292,7 +348,7 @@ Complex wellFaceSeries(const Layout& l, const MoenchCase& c, Complex p, Complex 
   Complex lastE = 0.0;
   int negligible = 0;  // successive terms below 1e-16 of the sum (one alone can be a zero of P_n)
   for (int n = 0; n < kTerms; ++n) {
-    const Mode m = modeOf(l, n, x, false);
+    const Mode m = modeOf(l, roots.root(n, x), false);
     const Complex q = std::sqrt(p + beta * m.e * m.e);
     const Complex term = 2.0 * m.pumped * m.pumped * radialFactor(q, rw, rw) / m.norm;
     sum += term;
@@ -352,6 +408,107 @@ Complex moenchLaplace(const MoenchCase& c, Complex p) {
   Complex s = inflow * observed;
   if (o.observationLag > 0.0) s /= 1.0 + o.observationLag * p;
   return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Early times. The drawdown at distance gap = 1 - rw from the well face rises like
+// exp(-gap^2 / (4 ts)): at ts = 0.001 it is 1e-109, and any inversion that sums values of the
+// size of the late drawdown (de Hoog's Fourier series, Stehfest's weights) loses it in rounding.
+// The inversion integral f(t) = 1/(2 pi i) int exp(p t) F(p) dp is taken instead along the
+// path of steepest descent of exp(p t - gap sqrt p), the parabola p = w^2, w = w0 + i y with
+// w0 = gap / (2 t): there t w^2 - gap w = -gap^2 / (4 t) - t y^2 exactly, so with
+// F = G exp(-gap sqrt p)
+//   f(t) = exp(-gap^2 / (4 t)) (2/pi) int_0^inf exp(-t y^2) Re[G(w^2) w] dy,
+// a Gaussian times a smooth factor, which the trapezoidal rule sums to rounding with a few
+// dozen nodes, whatever the size of f.
+
+namespace {
+
+// G = F exp(gap sqrt p) and the sum of the sizes of the terms of its series (scaled alike):
+// their ratio tells how much of the sum cancels.
+struct ScaledTransform {
+  Complex value;
+  double size;
+};
+
+// R_n = K0(q) / (q rw K1(q rw)) (K0(q) for a line sink) times exp(gap sqrt p), from q - sqrt p
+// = beta eps^2 / (q + sqrt p), which does not cancel.
+Complex scaledRadial(Complex q, Complex shift, Complex root, double rw) {
+  Complex k0, k1;
+  scaledBesselK01(q, k0, k1);
+  const Complex excess = shift / (q + root);
+  if (rw == 0.0) return k0 * std::exp(-excess);
+  Complex w0, w1;
+  scaledBesselK01(q * rw, w0, w1);
+  return k0 / (q * rw * w1) * std::exp(-excess * (1.0 - rw));
+}
+
+ScaledTransform scaledTransform(const MoenchCase& c, Complex p, std::vector<Complex>& thetas) {
+  const Layout l = layoutOf(c.aquifer.geometry);
+  const MoenchOptions& o = c.options;
+  const double beta = c.aquifer.beta, rw = o.wellRadius;
+  const Complex x = drainageX(c, p), root = std::sqrt(p);
+  auto radial = [&](Complex q, Complex shift) { return scaledRadial(q, shift, root, rw); };
+  const TrackedRoots roots{&thetas};
+  Complex sum = 0.0;
+  double size = 0.0;
+  if (l.full) {
+    sum = smoothScreenSeries(c, p, x, radial, &size, roots);
+  } else {
+    for (int n = 0; n < 200000; ++n) {
+      const Mode m = modeOf(l, roots.root(n, x));
+      const Complex shift = beta * m.e * m.e, q = std::sqrt(p + shift);
+      const Complex term = 2.0 * m.pumped * m.observed * radial(q, shift) / m.norm;
+      sum += term;
+      size += std::abs(term);
+      // Each term is exp(-(q - sqrt p) gap) of the first: beyond 40 e-folds nothing is left.
+      if ((shift / (q + root)).real() * (1.0 - rw) > 40.0 && n > 2) break;
+    }
+  }
+  Complex factor = 1.0 / p;
+  if (o.wellStorage > 0.0) {
+    const Complex face =
+        wellFaceSeries(l, c, p, x, rw, roots) + 2.0 * o.skin / (l.screenHigh - l.screenLow);
+    factor /= 1.0 + 0.5 * o.wellStorage * rw * rw * p * face;
+  }
+  if (o.observationLag > 0.0) factor /= 1.0 + o.observationLag * p;
+  return {factor * sum, std::abs(factor) * size};
+}
+
+}  // namespace
+
+double earlyLogDrawdown(const MoenchCase& c, double ts, double* error) {
+  const double gap = 1.0 - c.options.wellRadius;
+  const double w0 = gap / (2.0 * ts);
+  // Step H: the trapezoidal rule's error on exp(-t y^2) is about exp(-pi^2 / (t H^2)), e^-36
+  // at this H; and G's nearest singularities lie on Re w = 0, w0 from the path, where the
+  // Gaussian has grown by exp(t w0^2): exp(t w0^2 - 2 pi w0 / H) is e^-36 too. Summed with
+  // half that step, the difference of the two sums bounds the error of the finer.
+  const double coarse =
+      std::min(kPi / (6.0 * std::sqrt(ts)), 2.0 * kPi * w0 / (36.0 + ts * w0 * w0));
+  const double h = 0.5 * coarse;
+  const int nodes = static_cast<int>(std::ceil(std::sqrt(40.0 / ts) / h)) + 1;
+  double fine = 0.0, even = 0.0, sizes = 0.0;
+  std::vector<Complex> thetas;
+  for (int k = 0; k <= nodes; ++k) {
+    const double y = k * h, weight = (k == 0 ? 0.5 : 1.0) * std::exp(-ts * y * y);
+    const Complex w(w0, y);
+    const ScaledTransform g = scaledTransform(c, w * w, thetas);
+    const double value = weight * (g.value * w).real();
+    fine += value;
+    if (k % 2 == 0) even += value;
+    sizes += weight * g.size * std::abs(w);
+  }
+  const double finer = 2.0 / kPi * h * fine, coarser = 2.0 / kPi * coarse * even;
+  if (error) {
+    // Rounding: a few parts in 1e15 of every term that was added, and of the roots and Bessel
+    // functions behind them; where the series cancels, of a sum much larger than the result.
+    const double rounding = 2e-14 * sizes / std::max(std::fabs(fine), 1e-300);
+    const double quadrature = std::fabs(finer - coarser) / std::max(std::fabs(finer), 1e-300);
+    *error = finer > 0.0 ? std::max(rounding, quadrature) : HUGE_VAL;
+  }
+  if (!(finer > 0.0)) return -HUGE_VAL;
+  return -gap * gap / (4.0 * ts) + std::log(finer);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -433,15 +590,19 @@ void deHoogInvert(const std::function<Complex(Complex)>& transform, const double
 }
 
 void moenchCurve(const MoenchCase& c, const double* ts, int count, double* sD) {
-  // Nothing reaches the distance (1 - rw) r from the well faster than diffusion with T/S
-  // allows: every term carries exp(-(1 - rw)^2 / (4 ts)) at early time, below 1e-86 beyond
-  // 200 e-folds, where the drawdown is 0 in any table and the transform costs thousands of terms.
+  // At an observation point the early drawdown, far below the late, is inverted along the
+  // path of steepest descent; the rest, and the drawdown in the pumped well (which has no
+  // such exponential rise), by de Hoog's method. Beyond 745 e-folds of exp(-gap^2 / (4 ts))
+  // the drawdown is below the smallest double.
   std::vector<double> times;
   std::vector<int> where;
   const double gap = c.options.inPumpedWell ? 0.0 : 1.0 - c.options.wellRadius;
   for (int i = 0; i < count; ++i) {
     sD[i] = 0.0;
-    if (gap * gap / (4.0 * ts[i]) > 200.0) continue;
+    if (gap > 0.0 && ts[i] < kEarlyTime) {
+      if (gap * gap / (4.0 * ts[i]) < 745.0) sD[i] = std::exp(earlyLogDrawdown(c, ts[i]));
+      continue;
+    }
     times.push_back(ts[i]);
     where.push_back(i);
   }

@@ -66,7 +66,19 @@ std::complex<double> moenchLaplace(const MoenchCase& c, std::complex<double> p);
 void deHoogInvert(const std::function<std::complex<double>(std::complex<double>)>& transform,
                   const double* t, int count, double* f);
 
-// sD at count times ts[i] > 0 by de Hoog inversion of moenchLaplace.
+// Below this ts the drawdown at an observation point is inverted by earlyLogDrawdown.
+constexpr double kEarlyTime = 0.05;
+
+// ln sD at ts > 0 at an observation point (not inPumpedWell), by the inversion integral along
+// the path of steepest descent of exp(p ts - (1 - rw) sqrt p): exact in relative terms however
+// small the drawdown (ln sD may lie far below the range of a double). error, when given, gets
+// an estimate of the relative error of sD: the quadrature's, and the rounding of a series whose
+// terms cancel (a piezometer above or below the pumped screen at early time), which can make it
+// large. Costs a few dozen transforms.
+double earlyLogDrawdown(const MoenchCase& c, double ts, double* error = nullptr);
+
+// sD at count times ts[i] > 0: at an observation point before kEarlyTime by earlyLogDrawdown,
+// otherwise by de Hoog inversion of moenchLaplace.
 void moenchCurve(const MoenchCase& c, const double* ts, int count, double* sD);
 
 // One time.

@@ -1,10 +1,14 @@
-// The interpolated curve against the time-domain curve itself at times between the nodes.
+// The interpolated curve against the routes of its nodes (the time-domain curve, the early-time
+// inversion) at times between the nodes.
 #include "fast_curve.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#include "moench.h"
 
 namespace pumpfit {
 namespace {
@@ -71,24 +75,68 @@ TEST(FastCurve, SlopeOfTheInterpolant) {
 
 // Before the grid's first node the curve goes on as Theis's W(1/(4 ts)) scaled to meet it:
 // continuous there, with the slope of W, and close to the curve itself, whose early form is
-// the fixed-water-table limit that W approaches as ts falls.
-TEST(FastCurve, EarlyTimesFollowTheis) {
+// the fixed-water-table limit that W approaches as ts falls. A coarse grid (for a start)
+// begins at kCurveEarliest; a fine one at kCurveFloor, where W itself underflows.
+TEST(FastCurve, BeforeTheFirstNodeTheCurveFollowsTheis) {
   const NeumanCase c = makeCase(0.3, 1e-3, true, 0, Observation::wholeThickness, 0, 1);
-  CurveGrid grid;
-  buildCurve(c, 1e-3, 10.0, grid);
+  CurveGrid coarse, fine;
+  buildCurve(c, 1e-3, 10.0, coarse, 8);
+  buildCurve(c, 1e-4, 10.0, fine);
   const double first = kCurveEarliest;
-  EXPECT_NEAR(curveValue(grid, first * (1 - 1e-9)) / curveValue(grid, first * (1 + 1e-9)), 1.0,
+  EXPECT_NEAR(curveValue(coarse, first * (1 - 1e-9)) / curveValue(coarse, first * (1 + 1e-9)), 1.0,
               1e-7);
-  const double scale = curveValue(grid, first) / typecurves::theisW(0.25 / first);
+  const double scale = curveValue(coarse, first) / typecurves::theisW(0.25 / first);
   for (double ts : {0.02, 0.01}) {
-    double slope = 0.0, exact = 0.0;
-    const double value = curveValue(grid, ts, &slope);
+    double slope = 0.0;
+    const double value = curveValue(coarse, ts, &slope);
     const double u = 0.25 / ts;
     EXPECT_NEAR(value / (scale * typecurves::theisW(u)), 1.0, 1e-12) << "ts " << ts;
     EXPECT_NEAR(slope, std::exp(-u) / typecurves::theisW(u), 1e-9) << "ts " << ts;
-    exact = typecurves::fixedWaterTableDrawdown(c, ts);
-    EXPECT_NEAR(value / exact, 1.0, 0.05) << "ts " << ts;
+    EXPECT_NEAR(value / typecurves::fixedWaterTableDrawdown(c, ts), 1.0, 0.05) << "ts " << ts;
   }
+  // Below the floor, in logarithms: W(1/(4 ts)) at ts = 2e-4 is e^-1250.
+  const double floor = kCurveFloor;
+  EXPECT_NEAR(std::log(curveValue(fine, floor * (1 - 1e-9))),
+              std::log(curveValue(fine, floor * (1 + 1e-9))), 1e-6);
+  double slope = 0.0;
+  EXPECT_EQ(curveValue(fine, 2e-4, &slope), std::numeric_limits<double>::min());
+  EXPECT_NEAR(slope, 1250.0, 1.0);
+}
+
+// From kCurveFloor to kCurveEarliest the nodes come from the early-time inversion: the
+// interpolant at times between them against that route at the times themselves, for full
+// penetration and a piezometer, and the whole range proved.
+TEST(FastCurve, EarlyNodesInterpolateToOnePartInAMillion) {
+  const NeumanCase cases[] = {
+      makeCase(20.8, 5e-3, true, 0, Observation::wholeThickness, 0, 1),
+      makeCase(0.003, 1e-3, true, 0, Observation::wholeThickness, 0, 1),
+      makeCase(8.5, 5e-3, false, 0, Observation::piezometer, 0.6, 0),
+  };
+  for (const NeumanCase& c : cases) {
+    CurveGrid grid;
+    buildCurve(c, 4e-4, 1.0, grid);
+    EXPECT_LE(grid.provedFrom, 4e-4) << "beta " << c.beta;
+    double worst = 0.0, at = 0.0;
+    for (int i = 0; i < 60; ++i) {
+      const double ts = 4e-4 * std::pow(0.1 / 4e-4, (i + 0.37) / 60);
+      const double exact = typecurves::earlyLogDrawdown({c, {}}, ts);
+      const double error = std::fabs(std::log(curveValue(grid, ts)) - exact);
+      if (error > worst) worst = error, at = ts;
+    }
+    EXPECT_LT(worst, 1e-6) << "beta " << c.beta << " at ts " << at;
+  }
+}
+
+// A piezometer below the pumped screen at small beta: the early series cancels, and the grid
+// says from where on it is proved.
+TEST(FastCurve, UnprovedEarlyPartIsReported) {
+  const NeumanCase c = makeCase(0.01, 5e-3, false, 0, Observation::piezometer, 0.7, 0);
+  NeumanCase below = c;
+  below.geometry.pumpBottom = 0.4;
+  CurveGrid grid;
+  buildCurve(below, 1e-3, 100.0, grid);
+  EXPECT_GT(grid.provedFrom, 1e-3);
+  EXPECT_LT(grid.provedFrom, 100.0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Time of whole fits, automatic start included: `pumpfit_bench_fit` (Google Benchmark). The
-// data are made once, outside the timed loop, by typecurves' time-domain curve.
+// Time of whole fits, automatic start included: `pumpfit_bench_fit` (Google Benchmark), in CPU
+// time of the whole process (the fits run threads): pin it to one core with taskset. The data
+// are made once, outside the timed loop, by typecurves' time-domain curve.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -75,22 +76,47 @@ void runFit(benchmark::State& state, const pumpfit::Test& test, pumpfit::Model m
 void BM_Theis50(benchmark::State& state) {
   runFit(state, theisTest(50), pumpfit::Model::theis);
 }
-BENCHMARK(BM_Theis50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Theis50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_NeumanFull50(benchmark::State& state) {
   runFit(state, benchTest(50, false, false), pumpfit::Model::neuman);
 }
-BENCHMARK(BM_NeumanFull50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeumanFull50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_NeumanPiezometer50(benchmark::State& state) {
   runFit(state, benchTest(50, true, false), pumpfit::Model::neuman);
 }
-BENCHMARK(BM_NeumanPiezometer50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeumanPiezometer50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_NeumanTable10000(benchmark::State& state) {
   runFit(state, benchTest(10000, false, true), pumpfit::Model::neuman);
 }
-BENCHMARK(BM_NeumanTable10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeumanTable10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Readings from the first second at 100 m (ts from 5e-4, drawdowns from 1e-220 m): the early
+// part of the curve comes from the early-time inversion. 50 pairs to 2 days; the drawdowns by
+// typecurves' single-time routes.
+pumpfit::Test distantTest() {
+  pumpfit::Test test = benchTest(2, false, false);
+  pumpfit::Well& well = test.wells[0];
+  well.radius = 100.0;
+  well.points.clear();
+  typecurves::NeumanCase c;
+  c.beta = 0.3 * std::pow(100.0 / 12.0, 2);
+  c.sigma = 1e-3 / 0.2;
+  for (int i = 0; i < 50; ++i) {
+    const double t = std::pow(172800.0, i / 49.0), ts = 5e-3 * t / (1e-3 * 1e4);
+    const double sD = ts < 0.05 ? std::exp(typecurves::earlyLogDrawdown({c, {}}, ts))
+                                : typecurves::neumanTimeDrawdown(c, ts);
+    well.points.push_back({t, 0.07 / (4 * kPi * 5e-3) * sD, i + 2, i + 1});
+  }
+  return test;
+}
+
+void BM_NeumanDistantFromOneSecond50(benchmark::State& state) {
+  runFit(state, distantTest(), pumpfit::Model::neuman);
+}
+BENCHMARK(BM_NeumanDistantFromOneSecond50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Gradual drainage: the test above with drainage constant alpha = 2e-4 1/s (alpha_D 1.92),
 // its drawdowns by typecurves' moenchCurve; a fully penetrating observation well and a
@@ -119,12 +145,12 @@ pumpfit::Test moenchTest(bool piezometer) {
 void BM_MoenchFull50(benchmark::State& state) {
   runFit(state, moenchTest(false), pumpfit::Model::moench);
 }
-BENCHMARK(BM_MoenchFull50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoenchFull50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_MoenchPiezometer50(benchmark::State& state) {
   runFit(state, moenchTest(true), pumpfit::Model::moench);
 }
-BENCHMARK(BM_MoenchPiezometer50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoenchPiezometer50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Lohman's Ione test, whose drainage is quick: Neuman's fit, and the gradual-drainage fit that
 // runs alpha1 to the top of its range (Neuman's model) and must end as promptly.
@@ -148,12 +174,12 @@ pumpfit::Test ioneTest() {
 void BM_NeumanIone(benchmark::State& state) {
   runFit(state, ioneTest(), pumpfit::Model::neuman);
 }
-BENCHMARK(BM_NeumanIone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeumanIone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_MoenchIone(benchmark::State& state) {
   runFit(state, ioneTest(), pumpfit::Model::moench);
 }
-BENCHMARK(BM_MoenchIone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoenchIone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

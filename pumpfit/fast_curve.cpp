@@ -94,6 +94,23 @@ void buildCurve(const typecurves::NeumanCase& c, double tsMin, double tsMax, Cur
   grid.provedFrom = nodeValues(c, ts, grid.h, grid.lnValue);
 }
 
+bool curveProvedAt(const typecurves::MoenchCase& c, double ts) {
+  const typecurves::MoenchOptions& o = c.options;
+  if (o.inPumpedWell) return true;  // no exponentially small drawdown: de Hoog's route
+  const double gap = 1.0 - o.wellRadius;
+  if (gap * gap / (4.0 * ts) > 745.0) return false;
+  double error = HUGE_VAL;
+  typecurves::earlyLogDrawdown(c, ts, &error);
+  if (error <= kCurveTolerance) return true;
+  const bool gradual = o.drainageCount > 0 || o.wellStorage > 0.0 || o.observationLag > 0.0;
+  if (gradual) return ts >= typecurves::kEarlyTime;
+  if (ts < kCurveEarliest) return false;
+  double sD = 0.0;
+  typecurves::neumanTimeCurve(c.aquifer, &ts, 1, &sD);
+  const double absolute = c.aquifer.geometry.fullPenetration ? 1e-13 : 1e-12;
+  return sD > 0.0 && absolute / sD <= kCurveTolerance;
+}
+
 double curveValue(const CurveGrid& grid, double ts, double* slope) {
   const double first = grid.x0 + kSpare * grid.h;  // ln ts of the range's first node
   if (std::log(ts) < first) {

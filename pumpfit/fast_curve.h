@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "moench.h"
 #include "neuman.h"
 
 namespace pumpfit {
@@ -43,6 +44,12 @@ constexpr double kCurveTolerance = 1e-7;
 // (fewer nodes per decade) serves where 1e-6 is not needed, as in finding a start.
 void buildCurve(const typecurves::NeumanCase& c, double tsMin, double tsMax, CurveGrid& grid,
                 int nodesPerDecade = kCurveNodesPerDecade);
+
+// Whether the curve of the case (Neuman's, or gradual drainage with its options) is known at ts
+// to within kCurveTolerance by the routes the fit takes: false below the smallest drawdown a
+// double holds, or where the early-time series cancels and the time-domain integral's
+// absolute error is no small part of the drawdown either. Costs a few dozen transforms.
+bool curveProvedAt(const typecurves::MoenchCase& c, double ts);
 
 // sD at ts within the grid's range, by 8-point Lagrange interpolation of ln sD in ln ts (Theis's
 // scaling before the first node); when slope is given, also d ln sD / d ln ts.

@@ -498,6 +498,28 @@ void checkStraightLine(const Test& test, FitResult& result) {
         over, static_cast<int>(result.lineUsed.size()), largest, at, where.c_str()));
 }
 
+// Pairs fitted where the model's curve is not proved exact (a drawdown below what a double
+// holds, or the early series of a piezometer beside the pumped screen): fitted as computed,
+// and said so per well.
+void checkCurveProved(const FitProblem& f, const Optimum& o, FitResult& result) {
+  const Eigen::VectorXd theta = thetaOf(f, o.phi.data());
+  std::vector<double> values(theta.size());
+  for (int i = 0; i < theta.size(); ++i) values[i] = std::exp(theta(i));
+  for (size_t w = 0; w < f.times.size(); ++w) {
+    double latest = 0.0;
+    const int count = unprovedTimes(*f.test, static_cast<int>(w), *f.modelEntry, values.data(),
+                                    f.times[w], latest);
+    if (count == 0) continue;
+    const Well& well = f.test->wells[w];
+    result.warnings.push_back(
+        format("%d %s of \"%s\" up to %g s %s where the model's curve is not proved exact to 1e-7 "
+               "(its drawdown there is below what a double holds, or the series of a piezometer "
+               "beside the pumped screen cancels): fitted as computed; --from leaves them out",
+               count, count == 1 ? "pair" : "pairs", well.name.c_str(), latest,
+               count == 1 ? "lies" : "lie"));
+  }
+}
+
 // Below this size of its column of the Jacobian, relative to the largest one, a parameter no
 // longer changes the drawdowns: a factor e in it moves them a thousand times less than a
 // factor e in the parameter that moves them most.
@@ -756,6 +778,7 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
     result.warnings.push_back(std::string("the intervals of the other parameters hold with ") +
                               modelEntry->parameters[i].name + " at the end of its range");
   if (modelEntry->straightLine) checkStraightLine(test, result);
+  checkCurveProved(f, o, result);
   return true;
 }
 

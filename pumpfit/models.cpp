@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fast_curve.h"
 #include "moench.h"
@@ -482,7 +483,10 @@ void moenchDrawdownOf(int constants, bool wellbore, const Test& test, int well, 
     typecurves::moenchCurve(curves[k].c, curves[k].ts.data(), static_cast<int>(curves[k].ts.size()),
                             curves[k].sD.data());
   });
-  for (size_t k = 0; k < n; ++k) s[k] = a * curves[0].sD[k];
+  // Where the drawdown underflows (ts below 1/(4 * 745) at the distance of the observation
+  // point), the smallest double: a fit takes its logarithm.
+  for (size_t k = 0; k < n; ++k)
+    s[k] = a * std::max(curves[0].sD[k], std::numeric_limits<double>::min());
   if (!jacobian) return;
   jacobian->assign(n * p, 0.0);
   for (size_t k = 0; k < n; ++k) {
@@ -696,6 +700,25 @@ const ModelSpec* findModel(Model model, int drainageConstants, bool wellbore) {
          (modelEntry.drainageConstants == drainageConstants && modelEntry.wellbore == wellbore)))
       return &modelEntry;
   return nullptr;
+}
+
+int unprovedTimes(const Test& test, int well, const ModelSpec& model, const double* v,
+                  std::vector<double> times, double& latest) {
+  if (!model.hasBeta || times.empty()) return 0;
+  const double T = v[0], S = v[1], Sy = v[2], ratio = v[3];
+  const double r = test.wells[well].radius, b = test.thickness;
+  const typecurves::MoenchCase c =
+      model.model == Model::neuman
+          ? typecurves::MoenchCase{neumanCase(test, well, ratio * (r / b) * (r / b), S / Sy), {}}
+          : moenchCase(test, well, v, model.drainageConstants, model.wellbore);
+  std::sort(times.begin(), times.end());
+  int count = 0;
+  for (double t : times) {
+    if (curveProvedAt(c, T * t / (S * r * r))) break;
+    ++count;
+    latest = t;
+  }
+  return count;
 }
 
 bool testHasPumpedWell(const Test& test) {

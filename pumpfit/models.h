@@ -97,6 +97,12 @@ void forgetCurves();
 // piezometer, with beta and sigma.
 typecurves::NeumanCase neumanCase(const Test& test, int well, double beta, double sigma);
 
+// Of the given times (s) of one well, those before which the model's curve, with these values
+// (SI, the model's order), is not proved exact (see curveProvedAt): counted from the earliest
+// until the first proved one. 0 for models without such a curve.
+int unprovedTimes(const Test& test, int well, const ModelSpec& model, const double* values,
+                  std::vector<double> times, double& latest);
+
 // The straight line of Cooper and Jacob through the given pairs of every well, s against
 // ln(t/r^2): T and S, false when there are fewer than two distinct times or the line does not
 // rise.

@@ -1,0 +1,151 @@
+#include "core/fast_curve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "moench.h"
+
+namespace pumpfit {
+namespace {
+
+constexpr int kStencil = 8;           // points of the Lagrange stencil
+constexpr int kSpare = kStencil / 2;  // nodes beyond each end of the range
+// Below this the time-domain integral is rounding noise; ln of it must stay finite.
+constexpr double kSmallest = 1e-200;
+
+// exp(lnValue), but never below the smallest normal double: a fit takes the logarithm of what
+// the curve gives, and where the drawdown underflows that must stay finite.
+double atLeastSmallest(double lnValue) {
+  return std::max(std::exp(lnValue), std::numeric_limits<double>::min());
+}
+
+// Above this u, W(u) = exp(-u) / u * theisTail(u) is taken in logarithms: W itself underflows.
+constexpr double kTheisDirect = 700.0;
+
+// u exp(u) W(u) for large u, the asymptotic series 1 - 1/u + 2/u^2 - 6/u^3 + 24/u^4 (to 1e-13
+// beyond u = 700).
+double theisTail(double u) {
+  const double v = 1.0 / u;
+  return 1.0 + v * (-1.0 + v * (2.0 + v * (-6.0 + v * 24.0)));
+}
+
+double lnTheisW(double u) {
+  return u < kTheisDirect ? std::log(typecurves::theisW(u))
+                          : -u - std::log(u) + std::log(theisTail(u));
+}
+
+// The node values, each from the route that is exact there, and the ts from which on all are
+// proved. Where the time-domain integral is used its error is taken as 1e-13 absolute (full
+// penetration) or 1e-12 (partial), what its tests show; where that is a large part of a tiny
+// drawdown, the early-time inversion, which estimates its own error, is tried as well.
+double nodeValues(const typecurves::NeumanCase& c, const std::vector<double>& ts, double h,
+                  std::vector<double>& lnValue) {
+  const int count = static_cast<int>(ts.size());
+  std::vector<double> sD(count, 0.0), error(count, 0.0);
+  // The time-domain route from kCurveEarliest on, and on the spare nodes below it that a grid
+  // starting there has.
+  const double timeDomainFrom = kCurveEarliest * std::exp(-(kSpare + 0.5) * h);
+  int first = 0;
+  while (first < count && ts[first] < timeDomainFrom) ++first;
+  typecurves::neumanTimeCurve(c, ts.data() + first, count - first, sD.data() + first);
+  lnValue.assign(count, 0.0);
+  const double absolute = c.geometry.fullPenetration ? 1e-13 : 1e-12;
+  const typecurves::MoenchCase m{c, {}};
+  for (int k = 0; k < count; ++k) {
+    const bool timeDomain = k >= first;
+    error[k] = timeDomain && sD[k] > 0.0 ? absolute / sD[k] : HUGE_VAL;
+    lnValue[k] = std::log(std::max(sD[k], kSmallest));
+    if (error[k] <= kCurveTolerance) continue;
+    double estimate = HUGE_VAL;
+    const double lnEarly = typecurves::earlyLogDrawdown(m, ts[k], &estimate);
+    if (estimate < error[k]) {
+      error[k] = estimate;
+      lnValue[k] = lnEarly;
+    }
+  }
+  double provedFrom = HUGE_VAL;
+  for (int k = count - 1; k >= 0 && error[k] <= kCurveTolerance; --k) provedFrom = ts[k];
+  return provedFrom;
+}
+
+}  // namespace
+
+void buildCurve(const typecurves::NeumanCase& c, double tsMin, double tsMax, CurveGrid& grid,
+                int nodesPerDecade) {
+  // A coarse grid, for a start, keeps to the time-domain route and Theis's scaling below it.
+  const bool early = nodesPerDecade >= kCurveNodesPerDecade;
+  grid.h = std::log(10.0) / nodesPerDecade;
+  const double lo = std::log(std::max(tsMin, early ? kCurveFloor : kCurveEarliest));
+  const double hi = std::max(lo, std::log(tsMax));
+  const int inner = static_cast<int>(std::ceil((hi - lo) / grid.h)) + 1;
+  const int count = inner + 2 * kSpare;
+  grid.x0 = lo - kSpare * grid.h;
+  std::vector<double> ts(count);
+  for (int k = 0; k < count; ++k) ts[k] = std::exp(grid.x0 + k * grid.h);
+  if (!early) {
+    std::vector<double> sD(count);
+    typecurves::neumanTimeCurve(c, ts.data(), count, sD.data());
+    grid.lnValue.resize(count);
+    for (int k = 0; k < count; ++k) grid.lnValue[k] = std::log(std::max(sD[k], kSmallest));
+    grid.provedFrom = ts[kSpare];
+    return;
+  }
+  grid.provedFrom = nodeValues(c, ts, grid.h, grid.lnValue);
+}
+
+bool curveProvedAt(const typecurves::MoenchCase& c, double ts) {
+  const typecurves::MoenchOptions& o = c.options;
+  if (o.inPumpedWell) return true;  // no exponentially small drawdown: de Hoog's route
+  const double gap = 1.0 - o.wellRadius;
+  if (gap * gap / (4.0 * ts) > 745.0) return false;
+  double error = HUGE_VAL;
+  typecurves::earlyLogDrawdown(c, ts, &error);
+  if (error <= kCurveTolerance) return true;
+  const bool gradual = o.drainageCount > 0 || o.wellStorage > 0.0 || o.observationLag > 0.0;
+  if (gradual) return ts >= typecurves::kEarlyTime;
+  if (ts < kCurveEarliest) return false;
+  double sD = 0.0;
+  typecurves::neumanTimeCurve(c.aquifer, &ts, 1, &sD);
+  const double absolute = c.aquifer.geometry.fullPenetration ? 1e-13 : 1e-12;
+  return sD > 0.0 && absolute / sD <= kCurveTolerance;
+}
+
+double curveValue(const CurveGrid& grid, double ts, double* slope) {
+  const double first = grid.x0 + kSpare * grid.h;  // ln ts of the range's first node
+  if (std::log(ts) < first) {
+    // sD(ts) = sD(ts0) W(u)/W(u0); d ln W / d ln ts = exp(-u)/W(u).
+    const double u = 0.25 / ts, u0 = 0.25 * std::exp(-first);
+    // (The product of the first node's value and W would underflow below 1e-300.)
+    if (u0 < kTheisDirect && u < kTheisDirect && grid.lnValue[kSpare] > -300.0) {
+      const double w = typecurves::theisW(u), w0 = typecurves::theisW(u0);
+      if (slope) *slope = w > 0.0 ? std::exp(-u) / w : 1.0 / u;
+      return std::exp(grid.lnValue[kSpare]) * w / w0;
+    }
+    if (slope) *slope = u / theisTail(u);
+    return atLeastSmallest(grid.lnValue[kSpare] + lnTheisW(u) - lnTheisW(u0));
+  }
+  const int count = static_cast<int>(grid.lnValue.size());
+  const double u = (std::log(ts) - grid.x0) / grid.h;
+  // The stencil k0 .. k0+7 puts u between its two middle nodes.
+  int k0 = static_cast<int>(std::floor(u)) - (kSpare - 1);
+  k0 = std::clamp(k0, 0, count - kStencil);
+  const double v = u - k0;  // position in node spacings from node k0
+  double value = 0.0, derivative = 0.0;
+  for (int i = 0; i < kStencil; ++i) {
+    // Lagrange basis l_i(v) = prod_{j != i} (v - j) / (i - j), and its derivative.
+    double numerator = 1.0, denominator = 1.0, dNumerator = 0.0;
+    for (int j = 0; j < kStencil; ++j) {
+      if (j == i) continue;
+      dNumerator = dNumerator * (v - j) + numerator;
+      numerator *= v - j;
+      denominator *= i - j;
+    }
+    value += grid.lnValue[k0 + i] * numerator / denominator;
+    derivative += grid.lnValue[k0 + i] * dNumerator / denominator;
+  }
+  if (slope) *slope = derivative / grid.h;
+  return atLeastSmallest(value);
+}
+
+}  // namespace pumpfit

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "date_time.h"
 #include "fuzz_check.h"
-#include "table.h"
+#include "read/date_time.h"
+#include "read/table.h"
 
 namespace {
 

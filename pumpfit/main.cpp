@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "bundled_curves.h"
-#include "fit.h"
-#include "input.h"
-#include "options.h"
-#include "output_files.h"
-#include "pdf_report.h"
-#include "plot.h"
+#include "core/fit.h"
+#include "plot/pdf_report.h"
+#include "plot/plot.h"
 #include "program_info.h"
-#include "report.h"
-#include "unconfit_file.h"
+#include "read/input.h"
+#include "read/options.h"
+#include "read/unconfit_file.h"
+#include "write/bundled_curves.h"
+#include "write/output_files.h"
+#include "write/report.h"
 
 namespace {
 

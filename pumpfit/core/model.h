@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "test.h"
-#include "units.h"
+#include "core/test.h"
+#include "core/units.h"
 
 namespace pumpfit {
 
@@ -73,10 +73,10 @@ struct Model {
   const char* word;   // of --model and the JSON: "theis", "cooper-jacob", ...
   const char* title;  // of the plots and the PDF report: "Theis (confined)", ...
   int listed;         // where the family stands in lists of models: lower first
-  std::vector<ParameterSpec> parameters;
-  std::vector<DerivedSpec> derived;
-  DrawdownFunction drawdown;
-  StartFunction start;
+  std::vector<ParameterSpec> parameters = {};
+  std::vector<DerivedSpec> derived = {};
+  DrawdownFunction drawdown = nullptr;
+  StartFunction start = nullptr;
   bool straightLine = false;  // fitted on the late straight line of each well only
   int betaParameter = -1;     // beta = (Kz/Kr)(r/b)^2 per well from this parameter; -1: none
   int drainageConstants = 0;  // of a family of several records: alpha1.. after Kz/Kr

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "test.h"
+#include "core/test.h"
 
 namespace pumpfit {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "read/unconfit_file.h"
 #include "run_program.h"
-#include "unconfit_file.h"
 #include "version.h"
 
 namespace {

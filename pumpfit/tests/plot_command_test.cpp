@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "picture_support.h"
-#include "plot_style.h"
+#include "plot/plot_style.h"
+#include "plot/tests/picture_support.h"
 #include "run_program.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "fit.h"
-#include "models/shared.h"
+#include "core/fit.h"
+#include "core/models/shared.h"
 
 namespace pumpfit {
 namespace {

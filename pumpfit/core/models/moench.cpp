@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/shared.h"
+#include "core/models/shared.h"
 #include "moench.h"
-#include "thread_pool.h"
+#include "core/thread_pool.h"
 
 namespace pumpfit {
 namespace {

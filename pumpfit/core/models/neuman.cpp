@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fast_curve.h"
-#include "models/shared.h"
-#include "thread_pool.h"
+#include "core/fast_curve.h"
+#include "core/models/shared.h"
+#include "core/thread_pool.h"
 
 namespace pumpfit {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/shared.h"
+#include "core/models/shared.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "model.h"
+#include "core/model.h"
 #include "neuman.h"
 
 namespace pumpfit {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/shared.h"
+#include "core/models/shared.h"
 
 namespace pumpfit {
 namespace {

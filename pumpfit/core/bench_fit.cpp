@@ -1,0 +1,160 @@
+// Time of whole fits, automatic start included: `pumpfit_bench_fit` (Google Benchmark). The
+// data are made once, outside the timed loop, by typecurves' time-domain curve.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/fit.h"
+#include "core/tests/ione_data.h"
+#include "moench.h"
+#include "neuman.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// 0.07 m3/s from a fully penetrating well in 12 m of aquifer; T 5e-3 m2/s, S 1e-3, Sy 0.2,
+// Kz/Kr 0.3; one well at 20 m, count pairs from 10 s to 3 days (log-spaced, or evenly spaced
+// like a transducer log).
+pumpfit::Test benchTest(int count, bool piezometer, bool evenlySpaced) {
+  pumpfit::Test test;
+  test.rate = 0.07;
+  test.thickness = 12.0;
+  pumpfit::Well well;
+  well.name = "obs";
+  well.radius = 20.0;
+  typecurves::NeumanCase c;
+  c.beta = 0.3 * std::pow(20.0 / 12.0, 2);
+  c.sigma = 1e-3 / 0.2;
+  if (piezometer) {
+    well.observation = pumpfit::ObservationKind::piezometer;
+    well.z1 = 0.5;
+    c.geometry.fullPenetration = false;
+    c.geometry.observation = typecurves::Observation::piezometer;
+    c.geometry.obsTop = 0.5;
+  }
+  std::vector<double> t(count), ts(count), sD(count);
+  for (int i = 0; i < count; ++i) {
+    t[i] = evenlySpaced ? 10.0 + (259200.0 - 10.0) * i / (count - 1)
+                        : 10.0 * std::pow(25920.0, i / (count - 1.0));
+    ts[i] = 5e-3 * t[i] / (1e-3 * 400.0);
+  }
+  typecurves::neumanTimeCurve(c, ts.data(), count, sD.data());
+  for (int i = 0; i < count; ++i)
+    well.points.push_back({t[i], 0.07 / (4 * kPi * 5e-3) * sD[i], i + 2, i + 1});
+  test.wells.push_back(well);
+  return test;
+}
+
+pumpfit::Test theisTest(int count) {
+  pumpfit::Test test = benchTest(2, false, false);
+  pumpfit::Well& well = test.wells[0];
+  well.points.clear();
+  for (int i = 0; i < count; ++i) {
+    double t = 10.0 * std::pow(25920.0, i / (count - 1.0));
+    double u = 400.0 * 2e-4 / (4 * 5e-3 * t);
+    well.points.push_back({t, 0.07 / (4 * kPi * 5e-3) * typecurves::theisW(u), i + 2, i + 1});
+  }
+  return test;
+}
+
+void runFit(benchmark::State& state, const pumpfit::Test& test, const char* model) {
+  pumpfit::FitOptions options;
+  options.model = model;
+  pumpfit::FitResult result;
+  std::string error;
+  for (auto _ : state) {
+    if (!pumpfit::fitTest(test, options, result, error)) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(result.rmse);
+  }
+  state.counters["iterations"] = result.iterations;
+}
+
+void BM_Theis50(benchmark::State& state) {
+  runFit(state, theisTest(50), "theis");
+}
+BENCHMARK(BM_Theis50)->Unit(benchmark::kMillisecond);
+
+void BM_NeumanFull50(benchmark::State& state) {
+  runFit(state, benchTest(50, false, false), "neuman");
+}
+BENCHMARK(BM_NeumanFull50)->Unit(benchmark::kMillisecond);
+
+void BM_NeumanPiezometer50(benchmark::State& state) {
+  runFit(state, benchTest(50, true, false), "neuman");
+}
+BENCHMARK(BM_NeumanPiezometer50)->Unit(benchmark::kMillisecond);
+
+void BM_NeumanTable10000(benchmark::State& state) {
+  runFit(state, benchTest(10000, false, true), "neuman");
+}
+BENCHMARK(BM_NeumanTable10000)->Unit(benchmark::kMillisecond);
+
+// Gradual drainage: the test above with drainage constant alpha = 2e-4 1/s (alpha_D 1.92),
+// its drawdowns by typecurves' moenchCurve; a fully penetrating observation well and a
+// shallow piezometer (depth 0.2), 50 pairs each.
+pumpfit::Test moenchTest(bool piezometer) {
+  pumpfit::Test test = benchTest(50, piezometer, false);
+  pumpfit::Well& well = test.wells[0];
+  if (piezometer) well.z1 = 0.2;
+  typecurves::MoenchCase c;
+  c.aquifer.beta = 0.3 * std::pow(20.0 / 12.0, 2);
+  c.aquifer.sigma = 1e-3 / 0.2;
+  if (piezometer) {
+    c.aquifer.geometry.fullPenetration = false;
+    c.aquifer.geometry.observation = typecurves::Observation::piezometer;
+    c.aquifer.geometry.obsTop = c.aquifer.geometry.obsBottom = 0.2;
+  }
+  c.options.drainageCount = 1;
+  c.options.alpha[0] = 2e-4 * 12.0 * 0.2 / (0.3 * 5e-3 / 12.0);
+  std::vector<double> ts, sD(well.points.size());
+  for (const pumpfit::Point& p : well.points) ts.push_back(5e-3 * p.time / (1e-3 * 400.0));
+  typecurves::moenchCurve(c, ts.data(), static_cast<int>(ts.size()), sD.data());
+  for (size_t i = 0; i < sD.size(); ++i) well.points[i].drawdown = 0.07 / (4 * kPi * 5e-3) * sD[i];
+  return test;
+}
+
+void BM_MoenchFull50(benchmark::State& state) {
+  runFit(state, moenchTest(false), "moench");
+}
+BENCHMARK(BM_MoenchFull50)->Unit(benchmark::kMillisecond);
+
+void BM_MoenchPiezometer50(benchmark::State& state) {
+  runFit(state, moenchTest(true), "moench");
+}
+BENCHMARK(BM_MoenchPiezometer50)->Unit(benchmark::kMillisecond);
+
+// Lohman's Ione test, whose drainage is quick: Neuman's fit, and the gradual-drainage fit that
+// runs alpha1 to the top of its range (Neuman's model) and must end as promptly.
+pumpfit::Test ioneTest() {
+  constexpr double foot = 0.3048, gallon = 3.785411784e-3;
+  pumpfit::Test test;
+  test.rate = pumpfit::ione::kRateGpm * gallon / 60;
+  test.thickness = pumpfit::ione::kThicknessFt * foot;
+  pumpfit::Well well;
+  well.name = "observation well";
+  well.radius = pumpfit::ione::kRadiusFt * foot;
+  well.observation = pumpfit::ObservationKind::piezometer;
+  well.z1 = pumpfit::ione::kPiezometerDepth;
+  for (int i = 0; i < 72; ++i)
+    well.points.push_back({pumpfit::ione::kPairs[i].minutes * 60,
+                           pumpfit::ione::kPairs[i].feet * foot, i + 2, i + 1});
+  test.wells.push_back(well);
+  return test;
+}
+
+void BM_NeumanIone(benchmark::State& state) {
+  runFit(state, ioneTest(), "neuman");
+}
+BENCHMARK(BM_NeumanIone)->Unit(benchmark::kMillisecond);
+
+void BM_MoenchIone(benchmark::State& state) {
+  runFit(state, ioneTest(), "moench");
+}
+BENCHMARK(BM_MoenchIone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

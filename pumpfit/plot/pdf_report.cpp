@@ -1,0 +1,595 @@
+#include "plot/pdf_report.h"
+
+#include <cairo-pdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <limits>
+
+#include "plot/plot.h"
+#include "plot/plot_style.h"
+#include "plot/text.h"
+#include "read/quantity.h"
+#include "version.h"
+#include "write/report.h"
+
+namespace pumpfit {
+
+namespace {
+
+// ---- the record ----
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// A correlation with a true minus sign: "−0.859".
+std::string signed3(double value) {
+  const std::string text = fixed(std::fabs(value), 3);
+  return value < 0.0 && text != "0.000" ? "\u2212" + text : text;
+}
+
+// A rate in two of the input's units: gpm and ft3/d, or m3/d and L/s.
+std::string rateText(double rate, OutputUnits units) {
+  const char* first = units == OutputUnits::ft ? "gpm" : "m3/d";
+  const char* second = units == OutputUnits::ft ? "ft3/d" : "L/s";
+  double a = 1.0, b = 1.0;
+  unitToSI(first, QuantityKind::rate, a);
+  unitToSI(second, QuantityKind::rate, b);
+  return formatNumber(rate / a) + " " + first + " (" + formatNumber(rate / b) + " " + second + ")";
+}
+
+std::string lengthText(double metres, OutputUnits units) {
+  const LengthUnit unit = units == OutputUnits::ft ? LengthUnit::ft : LengthUnit::m;
+  return formatNumber(metres / metresPer(unit)) + " " + lengthUnitWord(unit);
+}
+
+std::string observationText(const Well& well) {
+  switch (well.observation) {
+    case ObservationKind::wholeThickness:
+      return "over the whole thickness";
+    case ObservationKind::screen:
+      return "screen from z1/b = " + fixed(well.z1, 2) + " to z2/b = " + fixed(well.z2, 2);
+    case ObservationKind::piezometer:
+      return "piezometer at z/b = " + fixed(well.z1, 2);
+  }
+  return "";
+}
+
+std::vector<std::pair<std::string, std::string>> testLines(const Test& test,
+                                                           const FitResult& result) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  lines.push_back({"data file", test.source});
+  lines.push_back({"pumping rate", rateText(test.rate, result.units)});
+  lines.push_back({"saturated thickness", lengthText(test.thickness, result.units)});
+  const bool whole = test.fullPenetration || (test.pumpTop <= 0.0 && test.pumpBottom >= 1.0);
+  lines.push_back({"pumped well", whole ? "screened over the whole thickness"
+                                        : "screened from d/b = " + fixed(test.pumpTop, 2) +
+                                              " to l/b = " + fixed(test.pumpBottom, 2)});
+  for (const Well& well : test.wells) {
+    std::string text = "r = " + lengthText(well.radius, result.units) + ", " +
+                       observationText(well) + ", " + std::to_string(well.points.size()) + " pairs";
+    if (!well.source.empty() && well.source != test.source) text += " from " + well.source;
+    lines.push_back({well.name.empty() ? "observation well" : well.name, text});
+  }
+  return lines;
+}
+
+std::vector<std::pair<std::string, std::string>> statisticLines(const Test& test,
+                                                                const FitResult& result,
+                                                                const PlotData& plot) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  const std::string iterations = std::to_string(result.iterations) + " iterations";
+  lines.push_back({"converged", result.converged ? "yes, after " + iterations
+                                                 : "no: the best point after " + iterations});
+  size_t pairs = 0;
+  for (const Well& w : test.wells) pairs += w.points.size();
+  lines.push_back(
+      {"pairs used", std::to_string(result.pointsUsed) + " of " + std::to_string(pairs)});
+  const bool log = result.residuals == Residuals::log10;
+  lines.push_back({"residuals", log ? "log10(observed/fitted)" : "observed - fitted"});
+  const double factor =
+      log ? 1.0 : metresPer(test.wells.empty() ? LengthUnit::m : test.wells[0].lengthUnit);
+  lines.push_back({"rms residual", formatNumber(result.rmse / factor) +
+                                       (log ? " log10 cycles" : " " + plot.lengthUnit)});
+  for (const WellFit& w : result.wells) {
+    if (w.beta > 0.0) lines.push_back({"beta, " + w.name, formatNumber(w.beta)});
+  }
+  return lines;
+}
+
+const char* noteOf(PointUse use) {
+  switch (use) {
+    case PointUse::used:
+      return "";
+    case PointUse::outsideWindow:
+      return "window";
+    case PointUse::excluded:
+      return "excluded";
+  }
+  return "";
+}
+
+std::vector<ReportRow> dataRows(const Test& test, const FitResult& result,
+                                const ModelDrawdown& model) {
+  std::vector<ReportRow> rows;
+  const double timeFactor = secondsPer(test.wells.empty() ? TimeUnit::min : test.wells[0].timeUnit);
+  const double lengthFactor =
+      metresPer(test.wells.empty() ? LengthUnit::m : test.wells[0].lengthUnit);
+  const bool log = result.residuals == Residuals::log10;
+  for (size_t w = 0; w < test.wells.size(); ++w) {
+    const Well& well = test.wells[w];
+    const WellFit* fit = w < result.wells.size() ? &result.wells[w] : nullptr;
+    std::vector<double> fitted;
+    if (fit != nullptr && fit->fitted.size() == well.points.size()) {
+      fitted = fit->fitted;
+    } else {
+      std::vector<double> times;
+      for (const Point& p : well.points) times.push_back(p.time);
+      fitted = model(static_cast<int>(w), times);
+    }
+    for (size_t i = 0; i < well.points.size(); ++i) {
+      const Point& p = well.points[i];
+      const double f = i < fitted.size() ? fitted[i] : 0.0;
+      ReportRow row;
+      row.well = test.wells.size() > 1 ? well.name : "";
+      row.number = p.number;
+      row.time = p.time / timeFactor;
+      row.drawdown = p.drawdown / lengthFactor;
+      row.fitted = f / lengthFactor;
+      row.residual = log ? (p.drawdown > 0.0 && f > 0.0 ? std::log10(p.drawdown / f)
+                                                        : std::numeric_limits<double>::quiet_NaN())
+                         : (p.drawdown - f) / lengthFactor;
+      if (fit != nullptr && i < fit->use.size()) row.note = noteOf(fit->use[i]);
+      rows.push_back(row);
+    }
+  }
+  // Cooper-Jacob's line takes only some of the used pairs: say which are not on it.
+  if (result.model && result.model->straightLine && !result.lineUsed.empty()) {
+    size_t start = 0;
+    for (size_t w = 0; w < test.wells.size(); ++w) {
+      for (size_t i = 0; i < test.wells[w].points.size(); ++i) {
+        const bool onLine =
+            std::find(result.lineUsed.begin(), result.lineUsed.end(),
+                      std::pair<int, int>(static_cast<int>(w), static_cast<int>(i))) !=
+            result.lineUsed.end();
+        ReportRow& row = rows[start + i];
+        if (!onLine && row.note.empty()) row.note = "off the line";
+      }
+      start += test.wells[w].points.size();
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string todayUtc() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+  return text;
+}
+
+PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDrawdown& model,
+                        const PlotOptions& options, const std::string& date) {
+  PdfReport report;
+  report.plot = makePlotData(test, result, model, options);
+  report.title = report.plot.title;
+  // The page carries the title, and its table the parameters: the picture's box keeps the
+  // model and the rms residual, and leaves the data their room.
+  report.plot.title.clear();
+  report.plot.parameters.clear();
+  report.date = date;
+  report.program = "pumpfit " PUMPTESTS_VERSION;
+  report.test = testLines(test, result);
+  report.model = modelTitle(result.model);
+  report.parameters = parameterRows(result);
+  report.statistics = statisticLines(test, result, report.plot);
+  report.correlationNames = result.correlationNames;
+  report.correlation = result.correlation;
+  report.warnings = test.warnings;
+  report.warnings.insert(report.warnings.end(), result.warnings.begin(), result.warnings.end());
+  report.timeUnit = report.plot.timeUnit;
+  report.lengthUnit = report.plot.lengthUnit;
+  report.residualUnit =
+      result.residuals == Residuals::log10 ? "log<sub>10</sub>" : report.plot.lengthUnit;
+  report.rows = dataRows(test, result, model);
+  report.rowsInTest = static_cast<int>(report.rows.size());
+  return report;
+}
+
+// ---- the pages ----
+
+namespace {
+
+// A4 in points, and the type of the pages.
+constexpr double pageWidth = 595.276;
+constexpr double pageHeight = 841.89;
+constexpr double margin = 50.0;
+constexpr double contentWidth = pageWidth - 2.0 * margin;
+constexpr double contentBottom = pageHeight - margin - 14.0;  // the footer below
+
+const TextStyle titleStyle{17.0, true, false};
+const TextStyle metaStyle{8.5, false, false};
+const TextStyle sectionStyle{10.5, true, false};
+const TextStyle bodyStyle{8.5, false, false};
+const TextStyle smallStyle{7.5, false, false};
+const TextStyle tableStyle{7.6, false, false};
+const TextStyle tableHeadStyle{7.6, true, false};
+
+// Something that goes down the page: its height and how to draw it at a given top.
+struct Block {
+  double height = 0.0;
+  std::function<void(cairo_t*, double)> draw;
+  bool newPage = false;       // starts a page of its own
+  bool keepWithNext = false;  // a heading: on the page of what follows it
+};
+
+Block tableBlock(cairo_t* cr, const TextTable& table, double indent = 0.0, double above = 0.0) {
+  const TableSize size = measureTable(cr, table);
+  return {size.height + above, [table, size, indent, above](cairo_t* c, double y) {
+            drawTable(c, table, size, margin + indent, y + above);
+          }};
+}
+
+// The correlations of the fitted parameters, the lower triangle of their matrix.
+TextTable correlationTable(const PdfReport& report) {
+  TextTable table;
+  table.columnGap = 14.0;
+  const size_t n = report.correlationNames.size();
+  std::vector<std::string> head{"correlation"};
+  for (const std::string& name : report.correlationNames) head.push_back(prettyName(name));
+  table.align.assign(n + 1, Align::end);
+  table.align[0] = Align::start;
+  table.rows.push_back({head, bodyStyle, softInk});
+  for (size_t i = 0; i < n; ++i) {
+    std::vector<std::string> row{prettyName(report.correlationNames[i])};
+    for (size_t j = 0; j <= i; ++j) {
+      const bool known = i < report.correlation.size() && j < report.correlation[i].size();
+      row.push_back(known ? escapeMarkup(signed3(report.correlation[i][j])) : "");
+    }
+    table.rows.push_back({row, bodyStyle, ink});
+  }
+  return table;
+}
+
+Block headingBlock(cairo_t* cr, const std::string& text) {
+  TextTable table;
+  table.rows.push_back({{text}, sectionStyle, ink, true, 0.9});
+  table.lineSpacing = 1.35;
+  Block block = tableBlock(cr, table);
+  block.keepWithNext = true;
+  return block;
+}
+
+TextTable labelValueTable(const std::vector<std::pair<std::string, std::string>>& lines) {
+  TextTable table;
+  table.columnGap = 12.0;
+  for (const auto& [label, value] : lines) {
+    table.rows.push_back({{escapeMarkup(label), escapeMarkup(value)}, bodyStyle, ink});
+  }
+  return table;
+}
+
+TextTable parameterTable(const PdfReport& report) {
+  TextTable table;
+  table.columnGap = 14.0;
+  table.align = {Align::start, Align::end, Align::start, Align::start};
+  table.rows.push_back({{"", "value", "95 % interval", "unit"}, tableHeadStyle, softInk});
+  bool derivedSeen = false;
+  for (const ParameterRow& p : report.parameters) {
+    const double space = p.derived && !derivedSeen ? 0.5 : 0.0;
+    derivedSeen = derivedSeen || p.derived;
+    table.rows.push_back({{prettyName(p.name), prettyNumbers(p.value), prettyNumbers(p.interval),
+                           prettyUnit(p.unit)},
+                          bodyStyle,
+                          ink,
+                          false,
+                          space});
+  }
+  return table;
+}
+
+std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
+  std::vector<Block> blocks;
+  TextTable head;
+  head.rows.push_back({{escapeMarkup(report.title)}, titleStyle, ink, true});
+  head.rows.push_back(
+      {{escapeMarkup(report.program + " \u00b7 " + report.date + " \u00b7 " + report.model)},
+       metaStyle,
+       softInk,
+       true,
+       0.2});
+  blocks.push_back(tableBlock(cr, head));
+  blocks.push_back(headingBlock(cr, "Test"));
+  blocks.push_back(tableBlock(cr, labelValueTable(report.test)));
+  blocks.push_back(headingBlock(cr, "Parameters"));
+  blocks.push_back(tableBlock(cr, parameterTable(report)));
+
+  const double plotHeight = contentWidth * 0.66;
+  const PlotData& plot = report.plot;
+  blocks.push_back({plotHeight + 10.0, [&plot, plotHeight](cairo_t* c, double y) {
+                      cairo_save(c);
+                      cairo_translate(c, margin, y + 10.0);
+                      drawPlot(c, plot, layoutPlot(c, plot, contentWidth, plotHeight, 7.2));
+                      cairo_restore(c);
+                    }});
+  blocks.push_back(headingBlock(cr, "Fit"));
+  blocks.push_back(tableBlock(cr, labelValueTable(report.statistics)));
+  if (report.correlationNames.size() > 1) {
+    blocks.push_back(tableBlock(cr, correlationTable(report), 0.0, 6.0));
+  }
+  if (!report.warnings.empty()) blocks.push_back(headingBlock(cr, "Warnings"));
+  for (const std::string& warning : report.warnings) {
+    const std::string text = "\u2022 " + escapeMarkup(warning);
+    blocks.push_back(
+        {paragraphHeight(cr, text, bodyStyle, contentWidth) + 2.0, [text](cairo_t* c, double y) {
+           setColour(c, ink);
+           drawParagraph(c, text, margin, y, bodyStyle, contentWidth);
+         }});
+  }
+  return blocks;
+}
+
+// ---- the data table ----
+
+// Residuals to four decimals, log10 cycles or feet and metres alike: small ones read as
+// small, not as powers of ten.
+std::string residualText(double value) {
+  if (!std::isfinite(value)) return "\u2014";
+  const std::string text = fixed(std::fabs(value), 4);
+  return (value < 0.0 && text != "0.0000" ? "\u2212" : "") + text;
+}
+
+TextTable dataTable(const PdfReport& report, const std::vector<ReportRow>& rows, size_t first,
+                    size_t count) {
+  TextTable table;
+  table.columnGap = 7.0;
+  table.lineSpacing = 1.12;
+  // Two rows of heads, the quantity over its unit, to keep the columns narrow.
+  table.rows.push_back(
+      {{"#", "time", "drawdown", "fitted", "residual", ""}, tableHeadStyle, softInk});
+  table.rows.push_back(
+      {{"", "(" + escapeMarkup(report.timeUnit) + ")", "(" + escapeMarkup(report.lengthUnit) + ")",
+        "(" + escapeMarkup(report.lengthUnit) + ")", "(" + report.residualUnit + ")", ""},
+       tableStyle,
+       softInk});
+  table.align.assign(6, Align::end);
+  table.align.back() = Align::start;
+  for (size_t i = first; i < first + count && i < rows.size(); ++i) {
+    const ReportRow& r = rows[i];
+    // A joint fit's wells one after the other, each under its name.
+    if (!r.well.empty() && (i == first || rows[i - 1].well != r.well)) {
+      table.rows.push_back({{escapeMarkup(r.well)}, tableHeadStyle, ink, true, 0.3});
+    }
+    table.rows.push_back(
+        {{std::to_string(r.number), prettyNumbers(formatNumber(r.time)),
+          prettyNumbers(formatNumber(r.drawdown)), prettyNumbers(formatNumber(r.fitted)),
+          residualText(r.residual), escapeMarkup(r.note)},
+         tableStyle,
+         r.note.empty() ? ink : softInk});
+  }
+  return table;
+}
+
+// Keeps about `keep` rows, spread evenly in log time within each well (a logger's table is
+// dense late, where one row says what a hundred do).
+std::vector<ReportRow> thinned(const std::vector<ReportRow>& rows, size_t keep) {
+  if (rows.size() <= keep) return rows;
+  std::vector<ReportRow> out;
+  size_t start = 0;
+  while (start < rows.size()) {
+    size_t end = start;
+    while (end < rows.size() && rows[end].well == rows[start].well) ++end;
+    const size_t quota = std::max<size_t>(2, keep * (end - start) / rows.size());
+    double lo = 0.0, hi = 0.0;
+    for (size_t i = start; i < end; ++i) {
+      if (rows[i].time <= 0.0) continue;
+      lo = lo == 0.0 ? rows[i].time : std::min(lo, rows[i].time);
+      hi = std::max(hi, rows[i].time);
+    }
+    long last = -1;
+    for (size_t i = start; i < end; ++i) {
+      if (rows[i].time <= 0.0 || hi <= lo) continue;
+      const long bin = std::lround(std::log(rows[i].time / lo) / std::log(hi / lo) *
+                                   static_cast<double>(quota - 1));
+      if (bin > last) {
+        out.push_back(rows[i]);
+        last = bin;
+      } else if (rows[i].time == hi) {
+        out.back() =
+            rows[i];  // the last pair stands for its bin: the table ends where the test did
+      }
+    }
+    start = end;
+  }
+  return out;
+}
+
+// The heading of the table's pages and the notes under it, above the column heads.
+constexpr double tableHeading = 44.0;
+constexpr double sharedGap = 12.0;
+
+struct TablePlan {
+  std::vector<ReportRow> rows;
+  size_t blocksPerPage = 1;
+  double rowHeight = 10.0;
+  double heads = 20.0;  // the column heads and room for the wells' names
+  double blockWidth = 0.0;
+  std::vector<double> columns;  // the same in every block, on every page
+  bool thinned = false;
+
+  // The rows of each block in a space of the given height.
+  size_t rowsIn(double height) const {
+    const double room = height - tableHeading - heads;
+    return room > rowHeight ? static_cast<size_t>(room / rowHeight) : 0;
+  }
+};
+
+// How the data table goes onto its pages: two blocks side by side when they fit, the first
+// in the `first` points left on the page before it (or on a page of its own).
+TablePlan planTable(cairo_t* cr, const PdfReport& report, double first) {
+  TablePlan plan;
+  const size_t sample = std::min<size_t>(report.rows.size(), 400);
+  const TableSize size = measureTable(cr, dataTable(report, report.rows, 0, sample));
+  plan.rowHeight = size.rows[1];
+  size_t wells = 0;
+  for (size_t i = 0; i < report.rows.size(); ++i) {
+    if (!report.rows[i].well.empty() &&
+        (i == 0 || report.rows[i - 1].well != report.rows[i].well)) {
+      ++wells;
+    }
+  }
+  plan.heads = size.rows[0] + size.rows[1] + static_cast<double>(wells) * 1.3 * plan.rowHeight;
+  plan.blockWidth = size.width;
+  plan.columns = size.columns;
+  plan.blocksPerPage = 2.0 * size.width + 20.0 <= contentWidth ? 2 : 1;
+  const size_t full = plan.rowsIn(contentBottom - margin) * plan.blocksPerPage;
+  const size_t shared = plan.rowsIn(first) * plan.blocksPerPage;
+  const size_t capacity = shared + full * static_cast<size_t>(maxTablePages - (shared > 0 ? 1 : 0));
+  plan.rows = thinned(report.rows, capacity);
+  plan.thinned = plan.rows.size() < report.rows.size();
+  // Thinning per well may round up: what is still too long is cut at the last page.
+  if (plan.rows.size() > capacity) plan.rows.resize(capacity);
+  return plan;
+}
+
+// One page's part of the table: rows [first, first + count) shared evenly between its blocks.
+Block tablePart(const PdfReport& report, const TablePlan& plan, size_t first, size_t count,
+                double height, double above, std::vector<std::string> notes) {
+  Block part;
+  part.height = height;
+  const std::string heading = first == 0 ? "Data and fit" : "Data and fit (continued)";
+  part.draw = [&report, plan, first, count, heading, notes, above](cairo_t* c, double top) {
+    const double y = top + above;
+    setColour(c, ink);
+    drawText(c, heading, margin, y, sectionStyle, Align::start, Align::start);
+    setColour(c, softInk);
+    for (size_t n = 0; n < notes.size(); ++n) {
+      drawText(c, escapeMarkup(notes[n]), margin, y + 16.0 + 10.0 * static_cast<double>(n),
+               smallStyle, Align::start, Align::start);
+    }
+    const size_t perBlock = (count + plan.blocksPerPage - 1) / plan.blocksPerPage;
+    for (size_t b = 0; b < plan.blocksPerPage && b * perBlock < count; ++b) {
+      const size_t start = first + b * perBlock;
+      const TextTable table =
+          dataTable(report, plan.rows, start, std::min(perBlock, first + count - start));
+      TableSize size = measureTable(c, table);
+      size.columns = plan.columns;
+      const double left = margin + static_cast<double>(b) * (contentWidth - plan.blockWidth);
+      drawTable(c, table, size, left, y + tableHeading);
+    }
+  };
+  return part;
+}
+
+// The table's parts, the first in the `first` points left on the current page when that holds
+// a fair share of rows, else from a new page.
+std::vector<Block> tableParts(cairo_t* cr, const PdfReport& report, double first) {
+  std::vector<Block> parts;
+  if (report.rows.empty()) return parts;
+  const TablePlan probe = planTable(cr, report, first - sharedGap);
+  if (probe.rowsIn(first - sharedGap) < 12) first = 0.0;
+  const TablePlan plan = planTable(cr, report, first > 0.0 ? first - sharedGap : 0.0);
+  std::vector<std::string> notes{
+      "Grey rows were left out of the fit: excluded pairs, pairs outside the time window, "
+      "pairs off the straight line."};
+  if (plan.thinned) {
+    notes.push_back(
+        std::to_string(plan.rows.size()) + " of " + std::to_string(report.rows.size()) +
+        " pairs, spread evenly in log time (--residual-table lists every pair the fit used).");
+  }
+  size_t done = 0;
+  bool shared = first > 0.0;
+  while (done < plan.rows.size()) {
+    // Below what stands on a shared page, the space a section's heading has above it.
+    const double above = shared ? sharedGap : 0.0;
+    const double height = shared ? first : contentBottom - margin;
+    const size_t count =
+        std::min(plan.rowsIn(height - above) * plan.blocksPerPage, plan.rows.size() - done);
+    Block part = tablePart(report, plan, done, count, height, above,
+                           done == 0 ? notes : std::vector<std::string>{});
+    part.newPage = !shared;
+    parts.push_back(std::move(part));
+    done += count;
+    shared = false;
+  }
+  return parts;
+}
+
+void drawFooter(cairo_t* cr, const PdfReport& report, int page, int pages) {
+  setColour(cr, softInk);
+  const double y = pageHeight - margin + 8.0;
+  drawText(cr, escapeMarkup(report.title), margin, y, smallStyle, Align::start, Align::start);
+  drawText(cr, "page " + std::to_string(page) + " of " + std::to_string(pages), pageWidth - margin,
+           y, smallStyle, Align::end, Align::start);
+}
+
+}  // namespace
+
+// Which page each block lands on: a block that does not fit goes over to the next page, and
+// takes a heading before it along. Returns where the last block ends.
+double paginate(const std::vector<Block>& blocks, std::vector<int>& pageOf) {
+  pageOf.assign(blocks.size(), 1);
+  int page = 1;
+  double y = margin;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    double needed = b.height;
+    if (b.keepWithNext && i + 1 < blocks.size() && !blocks[i + 1].newPage) {
+      needed += blocks[i + 1].height;
+    }
+    // A part sized to the space left fills it exactly: a rounding of y + (bottom - y) above
+    // the bottom must not send it to the next page.
+    if (y > margin && (b.newPage || y + needed > contentBottom + 1e-6)) {
+      ++page;
+      y = margin;
+    }
+    pageOf[i] = page;
+    y += b.height;
+  }
+  return y;
+}
+
+bool renderPdfReport(const PdfReport& report, std::string& bytes, std::string& error) {
+  bytes.clear();
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(appendToString, &bytes, pageWidth, pageHeight);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
+                                 validUtf8(report.title).c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, report.program.c_str());
+  cairo_t* cr = cairo_create(surface);
+
+  std::vector<Block> blocks = firstPageBlocks(cr, report);
+  std::vector<int> pageOf;
+  double y = paginate(blocks, pageOf);
+  for (Block& b : tableParts(cr, report, contentBottom - y)) blocks.push_back(std::move(b));
+  paginate(blocks, pageOf);
+  int page = pageOf.back();
+  const int pages = page;
+  page = 1;
+  y = margin;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (pageOf[i] != page) {
+      drawFooter(cr, report, page, pages);
+      cairo_show_page(cr);
+      page = pageOf[i];
+      y = margin;
+    }
+    blocks[i].draw(cr, y);
+    y += blocks[i].height;
+  }
+  drawFooter(cr, report, page, pages);
+  cairo_show_page(cr);
+  return finishSurface(surface, cr, "cannot make the report", error);
+}
+
+}  // namespace pumpfit

@@ -1,0 +1,94 @@
+// What the plots of a fit show, as a plain record in the test's own units: per well the
+// observed pairs (greyed where the fit left them out), Bourdet's derivative of the data, the
+// fitted curve and its derivative on a log-time grid, the residuals; and the parameters, the
+// model and the rms residual for the box. Made from a test and a fit result; drawn by plot.h.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/fit.h"
+#include "core/test.h"
+#include "plot/axis.h"
+
+namespace pumpfit {
+
+struct PlotMark {
+  double time = 0.0;   // in PlotData::timeUnit
+  double value = 0.0;  // drawdown or derivative in PlotData::lengthUnit, or a residual
+  bool used = true;    // false: left out of the fit, drawn grey
+};
+
+struct PlotLine {
+  std::vector<double> time;
+  std::vector<double> value;
+};
+
+struct PlotWell {
+  std::string name;
+  std::vector<PlotMark> drawdown;    // every pair with a positive time
+  std::vector<PlotMark> derivative;  // ds/d ln t of the data (log-log plots)
+  std::vector<PlotMark> residual;    // of each pair, kind as PlotData::residualTitle says
+  PlotLine fitted;                   // the model's drawdown
+  PlotLine fittedDerivative;         // the model's ds/d ln t (log-log plots)
+};
+
+// One line of the parameter box and of the report's table, formatted.
+struct ParameterRow {
+  std::string name;      // "T", "Kz/Kr"
+  std::string value;     // "22050", "8.166e-05" (formatNumber of report.h)
+  std::string interval;  // "2.10e4 … 2.31e4", "fixed", "not determined"
+  std::string unit;      // "ft2/d", "" when dimensionless
+  bool derived = false;  // Kr, Kz, Ss, sigma: in the report's table, not in the box
+};
+
+// Log-log (drawdown and derivative) for the type-curve models, semi-log (log time, linear
+// drawdown, the straight line) for Cooper-Jacob.
+enum class PlotKind { logLog, semiLog };
+
+struct PlotData {
+  PlotKind kind = PlotKind::logLog;
+  std::string title;
+  std::string model;          // "Neuman (delayed yield)"
+  std::string timeUnit;       // "min"
+  std::string lengthUnit;     // "ft"
+  std::string residualTitle;  // "residual (log<sub>10</sub>)" or "residual (ft)" (markup)
+  std::string rms;            // "rms residual 0.0123 (log<sub>10</sub>)" (markup)
+  double smoothing = 0.2;     // L of the derivative, log10 cycles
+  std::vector<PlotWell> wells;
+  std::vector<ParameterRow> parameters;
+};
+
+// The smallest and largest picture sizes accepted, in pixels (--size).
+constexpr int minPlotWidth = 400;
+constexpr int minPlotHeight = 300;
+constexpr int maxPlotSide = 10000;
+
+// The model's drawdown (m) at the given times (s) for one well: modelDrawdown of fit.h, or a
+// known curve in tests.
+using ModelDrawdown =
+    std::function<std::vector<double>(int well, const std::vector<double>& times)>;
+
+struct PlotOptions {
+  std::string title;       // empty: the test's name, else its input file's name
+  double smoothing = 0.2;  // L of Bourdet's derivative, log10 cycles
+};
+
+// Fills the record: times and lengths into the first well's input units, each pair's use from
+// the result (and the straight line's pairs for Cooper-Jacob), the curves sampled on a grid
+// over the whole decades of the data's times.
+PlotData makePlotData(const Test& test, const FitResult& result, const ModelDrawdown& model,
+                      const PlotOptions& options);
+
+// The whole decades of the times of every well's pairs (1 to 10 when there are none): the
+// time axis, over which the curves are sampled.
+AxisRange timeRangeOf(const PlotData& data);
+
+// The model as the plots and the report name it: "Neuman (delayed yield)"; "" for none.
+const char* modelTitle(const Model* model);
+
+// The rows of the parameter box and table, in the result's order.
+std::vector<ParameterRow> parameterRows(const FitResult& result);
+
+}  // namespace pumpfit

@@ -1,0 +1,310 @@
+#include "read/input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ascii_case.h"
+#include "read/description.h"
+
+namespace pumpfit {
+
+namespace {
+
+template <typename T>
+std::optional<T> either(const std::optional<T>& first, const std::optional<T>& second) {
+  return first ? first : second;
+}
+
+// The command line's settings over the description's.
+WellSettings merged(const WellSettings& line, const WellSettings& file) {
+  WellSettings s;
+  s.time = either(line.time, file.time);
+  s.level = either(line.level, file.level);
+  s.timeUnit = either(line.timeUnit, file.timeUnit);
+  s.start = either(line.start, file.start);
+  s.levelKind = either(line.levelKind, file.levelKind);
+  s.staticLevel = either(line.staticLevel, file.staticLevel);
+  s.lengthUnit = either(line.lengthUnit, file.lengthUnit);
+  s.radius = either(line.radius, file.radius);
+  s.observation = either(line.observation, file.observation);
+  s.pumpedWell = either(line.pumpedWell, file.pumpedWell);
+  return s;
+}
+
+std::string written(const Quantity& q) {
+  char value[32];
+  std::snprintf(value, sizeof value, "%g", q.value);
+  return std::string(value) + " " + q.unit;
+}
+
+// The table options of a well, with the defaults; false for a level kind and static level
+// that do not go together.
+bool tableOptions(const WellSettings& s, const std::string& where, TableOptions& options,
+                  InputError& error) {
+  options.time = s.time.value_or(ColumnRef{1, ""});
+  options.level = s.level.value_or(ColumnRef{2, ""});
+  options.timeUnit = s.timeUnit.value_or(TimeUnit::min);
+  options.start = s.start;
+  options.levelKind = s.levelKind.value_or(LevelKind::drawdown);
+  options.lengthUnit = s.lengthUnit.value_or(LengthUnit::m);
+  const bool needsStatic = options.levelKind != LevelKind::drawdown;
+  if (needsStatic && !s.staticLevel) {
+    error = {where, 0, 0, "a depth or an elevation needs the static level (--static)"};
+    return false;
+  }
+  if (!needsStatic && s.staticLevel) {
+    error = {where, 0, 0, "a static level needs --level-kind depth or elevation"};
+    return false;
+  }
+  if (s.staticLevel) {
+    Quantity level;
+    std::string why;
+    if (!parseQuantity(*s.staticLevel, QuantityKind::length, lengthUnitWord(options.lengthUnit),
+                       level, why)) {
+      error = {where, 0, 0, "static level: " + why};
+      return false;
+    }
+    options.staticLevel = level.si;
+  }
+  return true;
+}
+
+bool readTableWell(const std::string& path, const std::string& name, const WellSettings& s,
+                   Well& well, std::vector<std::string>& warnings, InputError& error) {
+  TableOptions options;
+  if (!tableOptions(s, path, options, error)) return false;
+  std::string text;
+  if (!readTextFile(path, text, error)) return false;
+  if (!parseTable(text, path, options, well, warnings, error)) return false;
+  well.name = name.empty() ? path : name;
+  well.source = path;
+  const Observation observation = s.observation.value_or(Observation{});
+  well.observation = observation.kind;
+  well.z1 = observation.z1;
+  well.z2 = observation.z2;
+  well.inPumpedWell = s.pumpedWell.value_or(false);
+  return true;
+}
+
+// Geometry of the pumped well: --full, else --pumped, else the description's, else full.
+void applyPumped(const TestSettings& line, const TestSettings& file, Test& test) {
+  const std::optional<std::array<double, 2>> pumped =
+      line.full ? std::nullopt : either(line.pumped, file.pumped);
+  test.fullPenetration = !pumped;
+  test.pumpTop = pumped ? (*pumped)[0] : 0.0;
+  test.pumpBottom = pumped ? (*pumped)[1] : 1.0;
+}
+
+bool requireTest(const Test& test, const std::string& where, InputError& error) {
+  if (!(test.rate > 0.0)) {
+    error = {where, 0, 0, "the pumping rate is not given (--rate, e.g. \"1170 gpm\")"};
+    return false;
+  }
+  if (!(test.thickness > 0.0)) {
+    error = {where, 0, 0, "the saturated thickness is not given (--thickness, e.g. \"39.4 ft\")"};
+    return false;
+  }
+  for (std::size_t k = 0; k < test.wells.size(); ++k) {
+    if (!(test.wells[k].radius > 0.0)) {
+      error = {test.wells[k].source, 0, 0,
+               "the radius of " + test.wells[k].name + " is not given (--radius, e.g. \"63 ft\")"};
+      return false;
+    }
+  }
+  return true;
+}
+
+bool readDescription(const Options& options, const std::string& text, ReadTest& read,
+                     InputError& error) {
+  TestDescription description;
+  if (!parseDescription(text, options.input, description, error)) return false;
+  Test& test = read.test;
+  const std::optional<Quantity> rate = either(options.test.rate, description.settings.rate);
+  const std::optional<Quantity> thickness =
+      either(options.test.thickness, description.settings.thickness);
+  test.name = options.test.name.value_or(description.settings.name.value_or(options.input));
+  test.rate = rate ? rate->si : 0.0;
+  test.thickness = thickness ? thickness->si : 0.0;
+  read.rate = rate ? written(*rate) : "";
+  read.thickness = thickness ? written(*thickness) : "";
+  applyPumped(options.test, description.settings, test);
+  for (std::size_t k = 0; k < description.wells.size(); ++k) {
+    const WellDescription& d = description.wells[k];
+    WellSettings s = merged(options.well, d.settings);
+    if (options.test.full) s.observation = Observation{};
+    Well well;
+    const std::string name = d.name.empty() ? "well " + std::to_string(k + 1) : d.name;
+    if (!readTableWell(d.table, name, s, well, test.warnings, error)) return false;
+    well.radius = s.radius ? s.radius->si : 0.0;
+    read.radius.push_back(s.radius ? written(*s.radius) : "");
+    test.wells.push_back(std::move(well));
+  }
+  read.unconfitUnits = unconfitUnitsFor(test.wells[0].timeUnit, test.wells[0].lengthUnit,
+                                        rate ? rate->unit : "", options.units);
+  return true;
+}
+
+// The options that only a table can take, for a data file that has its own.
+bool noTableOptions(const Options& options, InputError& error) {
+  const WellSettings& s = options.well;
+  if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit) {
+    error = {options.input, 0, 0,
+             "an unconfit data file has its own columns, units and static level: --time, "
+             "--level, --time-unit, --start, --level-kind, --static and --length-unit are for "
+             "tables"};
+    return false;
+  }
+  return true;
+}
+
+// The typecurves rule on the command line: --pumped goes with --well or --piezometer.
+bool checkGeometryPair(const Options& options, InputError& error) {
+  const bool observation = options.wellGiven || options.piezometerGiven;
+  if (options.test.pumped.has_value() == observation) return true;
+  error = {options.input, 0, 0,
+           options.test.pumped ? "--pumped needs an observation: --well z1,z2 or --piezometer z"
+                               : "--well and --piezometer need the pumped screen: --pumped d,l"};
+  return false;
+}
+
+void applyObservation(const Options& options, Well& well) {
+  const Observation o = options.well.observation.value_or(Observation{});
+  well.observation = o.kind;
+  well.z1 = o.z1;
+  well.z2 = o.z2;
+}
+
+bool readDataFile(const Options& options, const std::string& text, ReadTest& read,
+                  InputError& error) {
+  if (!noTableOptions(options, error) || !checkGeometryPair(options, error)) return false;
+  Test& test = read.test;
+  if (!readUnconfitDataFile(text, options.input, test, read.unconfitUnits, error)) return false;
+  const UnitSet& units = read.unconfitUnits.set;
+  char value[32];
+  std::snprintf(value, sizeof value, "%g",
+                test.rate / read.unconfitUnits.cubicMetresPerSecondPerRate);
+  read.rate = std::string(value) + " " + units.discharge.label;
+  std::snprintf(value, sizeof value, "%g", test.thickness / read.unconfitUnits.metresPerRadius);
+  read.thickness = std::string(value) + " " + units.radius.label;
+  std::snprintf(value, sizeof value, "%g",
+                test.wells[0].radius / read.unconfitUnits.metresPerRadius);
+  read.radius = {std::string(value) + " " + units.radius.label};
+  if (options.test.rate) {
+    test.rate = options.test.rate->si;
+    read.rate = written(*options.test.rate);
+  }
+  if (options.test.thickness) {
+    test.thickness = options.test.thickness->si;
+    read.thickness = written(*options.test.thickness);
+  }
+  if (options.well.radius) {
+    test.wells[0].radius = options.well.radius->si;
+    read.radius = {written(*options.well.radius)};
+  }
+  if (options.test.name) test.name = *options.test.name;
+  applyPumped(options.test, {}, test);
+  applyObservation(options, test.wells[0]);
+  return true;
+}
+
+bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
+  if (!checkGeometryPair(options, error)) return false;
+  Test& test = read.test;
+  Well well;
+  if (!readTableWell(options.input, "", options.well, well, test.warnings, error)) return false;
+  test.name = options.test.name.value_or(options.input);
+  test.rate = options.test.rate ? options.test.rate->si : 0.0;
+  test.thickness = options.test.thickness ? options.test.thickness->si : 0.0;
+  read.rate = options.test.rate ? written(*options.test.rate) : "";
+  read.thickness = options.test.thickness ? written(*options.test.thickness) : "";
+  well.radius = options.well.radius ? options.well.radius->si : 0.0;
+  read.radius = {options.well.radius ? written(*options.well.radius) : ""};
+  applyPumped(options.test, {}, test);
+  test.wells.push_back(std::move(well));
+  read.unconfitUnits =
+      unconfitUnitsFor(test.wells[0].timeUnit, test.wells[0].lengthUnit,
+                       options.test.rate ? options.test.rate->unit : "", options.units);
+  return true;
+}
+
+// A test description is known by its name: FILE.toml, in any case.
+bool isDescriptionName(const std::string& path) {
+  return equalsIgnoringCase(std::filesystem::path(path).extension().string(), ".toml");
+}
+
+}  // namespace
+
+bool readTextFile(const std::string& path, std::string& text, InputError& error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = {path, 0, 0, "is a folder, not a file"};
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  if (file) contents << file.rdbuf();
+  if (!file || file.bad()) {
+    error = {path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno)};
+    return false;
+  }
+  text = contents.str();
+  return true;
+}
+
+bool readInput(const Options& options, ReadTest& read, InputError& error) {
+  std::string text;
+  if (!readTextFile(options.input, text, error)) return false;
+  ReadTest fresh;
+  fresh.test.source = options.input;
+  bool ok = false;
+  if (isDescriptionName(options.input)) {
+    fresh.kind = InputKind::description;
+    ok = readDescription(options, text, fresh, error);
+  } else if (isUnconfitDataFile(text)) {
+    fresh.kind = InputKind::unconfitDataFile;
+    ok = readDataFile(options, text, fresh, error);
+  } else {
+    fresh.kind = InputKind::table;
+    ok = readTableInput(options, fresh, error);
+  }
+  if (!ok || !requireTest(fresh.test, options.input, error)) return false;
+  fresh.test.source = options.input;
+  read = std::move(fresh);
+  return true;
+}
+
+bool makeFitOptions(const Options& options, const Test& test, FitOptions& fit, std::string& error) {
+  fit = FitOptions{};
+  fit.model = options.model;
+  fit.residuals = options.residuals;
+  fit.units = options.units;
+  fit.fixed = options.fixed;
+  const TimeUnit unit = test.wells.empty() ? TimeUnit::min : test.wells[0].timeUnit;
+  auto seconds = [&](const TimeBound& bound) {
+    double toSI = secondsPer(unit);
+    if (!bound.unit.empty()) unitToSI(bound.unit, QuantityKind::time, toSI);
+    return bound.value * toSI;
+  };
+  if (options.from) fit.from = seconds(*options.from);
+  if (options.to) fit.to = seconds(*options.to);
+  if (fit.from && fit.to && !(*fit.from < *fit.to)) {
+    error = "--from must come before --to";
+    return false;
+  }
+  int largest = 0;
+  for (const Well& well : test.wells) {
+    for (const Point& p : well.points) largest = std::max(largest, p.number);
+  }
+  for (const NumberRange& range : options.excluded) {
+    for (int n = range.first; n <= std::min(range.last, largest); ++n) fit.excluded.push_back(n);
+  }
+  std::sort(fit.excluded.begin(), fit.excluded.end());
+  fit.excluded.erase(std::unique(fit.excluded.begin(), fit.excluded.end()), fit.excluded.end());
+  return true;
+}
+
+}  // namespace pumpfit

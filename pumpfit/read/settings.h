@@ -1,0 +1,50 @@
+// The settings of a test and of its wells as the command line or a test description gives
+// them. Each is unset until given, so that the command line can override the description and
+// defaults are applied in one place (input.h).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/test.h"
+#include "read/quantity.h"
+#include "read/table.h"
+
+namespace pumpfit {
+
+// How a well observes the drawdown, with its depths (fractions of the thickness).
+struct Observation {
+  ObservationKind kind = ObservationKind::wholeThickness;
+  double z1 = 0.0;
+  double z2 = 1.0;
+};
+
+// What is said about one well and its table.
+struct WellSettings {
+  std::optional<ColumnRef> time;
+  std::optional<ColumnRef> level;
+  std::optional<TimeUnit> timeUnit;
+  std::optional<double> start;  // parseDateTime seconds
+  std::optional<LevelKind> levelKind;
+  std::optional<std::string> staticLevel;  // a length; a bare number is in the length unit
+  std::optional<LengthUnit> lengthUnit;
+  std::optional<Quantity> radius;
+  std::optional<Observation> observation;
+  std::optional<bool> pumpedWell;  // the drawdown in the pumped well itself
+};
+
+// What is said about the test as a whole.
+struct TestSettings {
+  std::optional<std::string> name;
+  std::optional<Quantity> rate;
+  std::optional<Quantity> thickness;
+  bool full = false;                            // --full: both wells over the whole thickness
+  std::optional<std::array<double, 2>> pumped;  // d, l
+};
+
+// Two depths "d,l" (0 <= d < l <= 1) or one depth "z" (0 <= z <= 1), as typecurves takes them.
+bool parseDepthPair(std::string_view text, std::array<double, 2>& depths);
+bool parseDepth(std::string_view text, double& depth);
+
+}  // namespace pumpfit

@@ -1,0 +1,240 @@
+// The input of a run as one SI test: a description with joint wells and relative tables, a
+// table with the command line's settings, an unconfit data file; the command line over the
+// files; and the faults of settings that do not go together.
+#include "read/input.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "test_files.h"
+
+namespace pumpfit {
+namespace {
+
+constexpr double kFoot = 0.3048;
+
+bool read(std::vector<const char*> args, ReadTest& test, std::string& message) {
+  Options options;
+  if (!parseOptions(static_cast<int>(args.size()), args.data(), options, message)) return false;
+  InputError error;
+  if (readInput(options, test, error)) return true;
+  message = formatInputError(error);
+  return false;
+}
+
+const char* kDescription = R"(name = "two wells"
+rate = "1170 gpm"
+thickness = "39.4 ft"
+pumped = [0.0, 0.5]
+[[well]]
+name = "near"
+table = "logs/near.csv"
+radius = "63 ft"
+piezometer = 0.5
+length_unit = "ft"
+[[well]]
+table = "far.csv"
+radius = "40 m"
+screen = [0.5, 1.0]
+level_kind = "depth"
+static = 2
+time_unit = "h"
+pumped_well = true
+)";
+
+TEST(Input, ADescriptionWithTwoWellsReadsTheirTablesBesideIt) {
+  ScratchDir folder;
+  const std::string toml = folder.write("test/t.toml", kDescription);
+  folder.write("test/logs/near.csv", "time,s\n1,0.28\n2,0.38\n");
+  folder.write("test/far.csv", "1;2,5\n");
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({toml.c_str()}, r, message)) << message;
+  const pumpfit::Test& t = r.test;
+  EXPECT_EQ(r.kind, InputKind::description);
+  EXPECT_EQ(t.name, "two wells");
+  EXPECT_EQ(t.source, toml);
+  EXPECT_NEAR(t.rate, 1170 * 3.785411784e-3 / 60, 1e-15);
+  EXPECT_DOUBLE_EQ(t.thickness, 39.4 * kFoot);
+  EXPECT_FALSE(t.fullPenetration);
+  EXPECT_EQ(t.pumpBottom, 0.5);
+  ASSERT_EQ(t.wells.size(), 2u);
+  EXPECT_EQ(t.wells[0].name, "near");
+  EXPECT_EQ(t.wells[0].observation, ObservationKind::piezometer);
+  EXPECT_DOUBLE_EQ(t.wells[0].radius, 63 * kFoot);
+  EXPECT_DOUBLE_EQ(t.wells[0].points[1].drawdown, 0.38 * kFoot);
+  EXPECT_EQ(t.wells[0].lengthUnit, LengthUnit::ft);
+  EXPECT_EQ(t.wells[1].name, "well 2");
+  EXPECT_EQ(t.wells[1].observation, ObservationKind::screen);
+  EXPECT_DOUBLE_EQ(t.wells[1].points[0].time, 3600.0);
+  EXPECT_DOUBLE_EQ(t.wells[1].points[0].drawdown, 0.5) << "depth 2.5 m below a static 2 m";
+  EXPECT_FALSE(t.wells[0].inPumpedWell);
+  EXPECT_TRUE(t.wells[1].inPumpedWell);
+  EXPECT_EQ(r.rate, "1170 gpm");
+  EXPECT_EQ(r.unconfitUnits.set.length.label, "DECIMAL FEET") << "the first well's units";
+}
+
+TEST(Input, TheCommandLineOverridesTheDescription) {
+  ScratchDir folder;
+  const std::string toml = folder.write("t.toml", kDescription);
+  folder.write("logs/near.csv", "time,s\n1,0.28\n");
+  folder.write("far.csv", "1;2,5\n");
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({"--rate", "5 L/s", "--thickness", "10 m", "--radius", "7 m", "--full",
+                    "--time-unit", "s", toml.c_str()},
+                   r, message))
+      << message;
+  const pumpfit::Test& t = r.test;
+  EXPECT_DOUBLE_EQ(t.rate, 0.005);
+  EXPECT_DOUBLE_EQ(t.thickness, 10.0);
+  EXPECT_TRUE(t.fullPenetration) << "--full over pumped = [...]";
+  for (const Well& w : t.wells) {
+    EXPECT_DOUBLE_EQ(w.radius, 7.0);
+    EXPECT_EQ(w.observation, ObservationKind::wholeThickness);
+    EXPECT_DOUBLE_EQ(w.points[0].time, 1.0) << "--time-unit over time_unit";
+  }
+  ASSERT_TRUE(read({"--pumped", "0.2,0.9", "--piezometer", "0.1", toml.c_str()}, r, message))
+      << message;
+  EXPECT_EQ(r.test.pumpTop, 0.2);
+  EXPECT_EQ(r.test.wells[1].observation, ObservationKind::piezometer);
+  EXPECT_DOUBLE_EQ(r.test.wells[1].z1, 0.1);
+  EXPECT_DOUBLE_EQ(r.test.wells[1].points[0].drawdown, 0.5) << "what is not overridden stays";
+  // A setting of the command line holds for every well: a static level for a well of
+  // drawdowns is refused, naming the table.
+  EXPECT_FALSE(read({"--static", "1 m", toml.c_str()}, r, message));
+  EXPECT_EQ(message, folder.file("logs/near.csv") +
+                         ": a static level needs --level-kind depth or elevation");
+}
+
+TEST(Input, ATableTakesTheTestFromTheCommandLine) {
+  ScratchDir folder;
+  const std::string csv = folder.write("ione.csv", "time,drawdown\n1,0.28\n2,0.38\n");
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({"--rate", "1170 gpm", "--radius", "63 ft", "--thickness", "39.4 ft",
+                    "--length-unit", "ft", "--pumped", "0,1", "--piezometer", "0.5", csv.c_str()},
+                   r, message))
+      << message;
+  EXPECT_EQ(r.kind, InputKind::table);
+  EXPECT_EQ(r.test.name, csv);
+  ASSERT_EQ(r.test.wells.size(), 1u);
+  EXPECT_EQ(r.test.wells[0].name, csv);
+  EXPECT_DOUBLE_EQ(r.test.wells[0].z1, 0.5);
+  EXPECT_EQ(r.rate, "1170 gpm");
+  EXPECT_EQ(r.radius[0], "63 ft");
+  EXPECT_EQ(r.unconfitUnits.set.discharge.label, "GALLONS PER MINUTE");
+}
+
+TEST(Input, AnUnconfitDataFileBringsItsOwnTest) {
+  const std::string dat = std::string(PUMPFIT_SOURCE_DIR) + "/examples/ione.dat";
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({dat.c_str()}, r, message)) << message;
+  EXPECT_EQ(r.kind, InputKind::unconfitDataFile);
+  EXPECT_EQ(r.rate, "1170 GALLONS PER MINUTE");
+  EXPECT_EQ(r.radius[0], "63 DECIMAL FEET");
+  EXPECT_TRUE(r.test.fullPenetration);
+  ASSERT_TRUE(read({"--radius", "20 m", dat.c_str()}, r, message)) << message;
+  EXPECT_DOUBLE_EQ(r.test.wells[0].radius, 20.0) << "the command line over the file";
+}
+
+TEST(Input, SettingsThatDoNotGoTogetherAreRefused) {
+  ScratchDir folder;
+  const std::string csv = folder.write("a.csv", "1,0.28\n");
+  const std::string dat = std::string(PUMPFIT_SOURCE_DIR) + "/examples/ione.dat";
+  const std::string missing = folder.file("none.csv");
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--radius", "1 m", "--thickness", "1 m", csv.c_str()},
+       csv + ": the pumping rate is not given (--rate, e.g. \"1170 gpm\")"},
+      {{"--rate", "1 L/s", "--radius", "1 m", csv.c_str()},
+       csv + ": the saturated thickness is not given (--thickness, e.g. \"39.4 ft\")"},
+      {{"--rate", "1 L/s", "--thickness", "1 m", csv.c_str()},
+       csv + ": the radius of " + csv + " is not given (--radius, e.g. \"63 ft\")"},
+      {{"--level-kind", "depth", csv.c_str()},
+       csv + ": a depth or an elevation needs the static level (--static)"},
+      {{"--static", "3 m", csv.c_str()},
+       csv + ": a static level needs --level-kind depth or elevation"},
+      {{"--pumped", "0,1", csv.c_str()},
+       csv + ": --pumped needs an observation: --well z1,z2 or --piezometer z"},
+      {{"--piezometer", "0.5", csv.c_str()},
+       csv + ": --well and --piezometer need the pumped screen: --pumped d,l"},
+      {{"--time", "2", dat.c_str()},
+       dat + ": an unconfit data file has its own columns, units and static level: --time, "
+             "--level, --time-unit, --start, --level-kind, --static and --length-unit are for "
+             "tables"},
+      {{missing.c_str()}, missing + ": cannot read the file: No such file or directory"},
+      {{folder.path.c_str()}, folder.path + ": is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    ReadTest r;
+    std::string message;
+    EXPECT_FALSE(read(c.args, r, message)) << c.message;
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+TEST(Input, FitOptionsTakeTheWindowInTheTimeUnitAndCutRanges) {
+  pumpfit::Test test;
+  Well well;
+  well.timeUnit = TimeUnit::h;
+  for (int k = 1; k <= 12; ++k) well.points.push_back({3600.0 * k, 1.0, k, k});
+  test.wells.push_back(well);
+  const char* args[] = {"--from",          "2",     "--to",   "30 min",  "--exclude",
+                        "3,7-9,5-1000000", "--fix", "Sy=0.2", "--model", "theis",
+                        "--units",         "ft",    "x.csv"};
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parseOptions(13, args, options, error)) << error;
+  FitOptions fit;
+  ASSERT_FALSE(makeFitOptions(options, test, fit, error));
+  EXPECT_EQ(error, "--from must come before --to");
+  options.to = TimeBound{3, "d"};
+  ASSERT_TRUE(makeFitOptions(options, test, fit, error)) << error;
+  EXPECT_DOUBLE_EQ(*fit.from, 7200.0);
+  EXPECT_DOUBLE_EQ(*fit.to, 3 * 86400.0);
+  EXPECT_EQ(fit.excluded, (std::vector<int>{3, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(fit.model, "theis");
+  EXPECT_EQ(fit.units, OutputUnits::ft);
+  ASSERT_EQ(fit.fixed.size(), 1u);
+  EXPECT_EQ(fit.fixed[0].name, "Sy");
+}
+
+}  // namespace
+}  // namespace pumpfit
+
+namespace pumpfit {
+namespace {
+
+// The shipped example: every published pair, and the test as published.
+TEST(Input, TheIoneExampleHoldsTheWholePublishedTest) {
+  const std::string toml = std::string(PUMPFIT_SOURCE_DIR) + "/examples/ione.toml";
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({toml.c_str()}, r, message)) << message;
+  const pumpfit::Test& t = r.test;
+  EXPECT_EQ(t.name, "Ione, Colorado");
+  EXPECT_NEAR(t.rate, 1170 * 3.785411784e-3 / 60, 1e-15);
+  EXPECT_DOUBLE_EQ(t.thickness, 39.4 * kFoot);
+  EXPECT_EQ(t.pumpTop, 0.0);
+  EXPECT_EQ(t.pumpBottom, 1.0);
+  ASSERT_EQ(t.wells.size(), 1u);
+  const Well& w = t.wells[0];
+  EXPECT_DOUBLE_EQ(w.radius, 63 * kFoot);
+  EXPECT_EQ(w.observation, ObservationKind::piezometer);
+  EXPECT_EQ(w.z1, 0.5);
+  ASSERT_EQ(w.points.size(), 72u);
+  EXPECT_DOUBLE_EQ(w.points[0].time, 60.0);
+  EXPECT_DOUBLE_EQ(w.points[0].drawdown, 0.28 * kFoot);
+  EXPECT_DOUBLE_EQ(w.points[71].time, 4270 * 60.0);
+  EXPECT_DOUBLE_EQ(w.points[71].drawdown, 4.20 * kFoot);
+  EXPECT_TRUE(t.warnings.empty());
+}
+
+}  // namespace
+}  // namespace pumpfit

@@ -1,7 +1,6 @@
 #include "core/fit.h"
 
 #include <ceres/ceres.h>
-
 #include <fmt/format.h>
 
 #include <Eigen/Dense>
@@ -186,7 +185,7 @@ bool evaluate(const FitProblem& f, const double* phi, double* residuals, double*
   for (size_t w = 0; w < f.points.size(); ++w) {
     if (f.times[w].empty()) continue;
     f.model->drawdown(*f.test, static_cast<int>(w), values.data(), f.times[w], s,
-                           jacobian ? &ds : nullptr, f.wanted, precise);
+                      jacobian ? &ds : nullptr, f.wanted, precise);
     for (size_t k = 0; k < s.size(); ++k, ++row) {
       if (!std::isfinite(s[k])) return false;
       const bool log = f.residuals == Residuals::log10;
@@ -740,8 +739,8 @@ void setRanges(const Test& test, FitProblem& f) {
 
 // The problem of the fit: the test checked, the fixes, the pairs in use and the ranges; the
 // result gets the use of each pair. False with the message when it cannot be posed.
-bool buildProblem(const Test& test, const FitOptions& options, const Model& model,
-                  FitProblem& f, FitResult& result, std::string& error) {
+bool buildProblem(const Test& test, const FitOptions& options, const Model& model, FitProblem& f,
+                  FitResult& result, std::string& error) {
   if (!checkTest(test, model, error)) return false;
   f.test = &test;
   f.model = &model;
@@ -750,8 +749,8 @@ bool buildProblem(const Test& test, const FitOptions& options, const Model& mode
   usePoints(test, options, f, result);
   const int m = static_cast<int>(f.par.freeIndex.size());
   if (f.count < m + 1) {
-    error = fmt::format("too few pairs for the {} model: {} in use, at least {} needed",
-                        model.word, f.count, m + 1);
+    error = fmt::format("too few pairs for the {} model: {} in use, at least {} needed", model.word,
+                        f.count, m + 1);
     return false;
   }
   setRanges(test, f);

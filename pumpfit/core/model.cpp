@@ -40,9 +40,9 @@ const Model* findModel(std::string_view word) {
 
 const Model* findModel(std::string_view word, int drainageConstants, bool wellbore) {
   for (const Model& record : registry())
-    if (record.word == word && (record.drainageConstants == 0 ||
-                                (record.drainageConstants == drainageConstants &&
-                                 record.wellbore == wellbore)))
+    if (record.word == word &&
+        (record.drainageConstants == 0 ||
+         (record.drainageConstants == drainageConstants && record.wellbore == wellbore)))
       return &record;
   return nullptr;
 }

@@ -103,7 +103,7 @@ class Pool {
 
   const unsigned size_;
   std::mutex mutex_;
-  std::condition_variable changed_;  // work queued, a batch finished, or the pool stopping
+  std::condition_variable changed_;           // work queued, a batch finished, or the pool stopping
   std::deque<std::shared_ptr<Batch>> queue_;  // batches with indices not yet handed out
   std::vector<std::thread> threads_;
   bool stop_ = false;

@@ -49,7 +49,14 @@ double secondsPer(TimeUnit unit);
 enum class OutputUnits { m, ft };
 
 // What a parameter of a model measures, which decides its output unit.
-enum class Dimension { transmissivity, conductivity, specificStorage, dimensionless, perTime, area };
+enum class Dimension {
+  transmissivity,
+  conductivity,
+  specificStorage,
+  dimensionless,
+  perTime,
+  area
+};
 
 // value in output units = value in SI units * outputFactor.
 double outputFactor(Dimension dimension, OutputUnits units);

@@ -116,8 +116,7 @@ AxisRange timeRangeOf(const PlotData& data) {
 PlotData makePlotData(const Test& test, const FitResult& result, const ModelDrawdown& model,
                       const PlotOptions& options) {
   PlotData data;
-  data.kind =
-      result.model && result.model->straightLine ? PlotKind::semiLog : PlotKind::logLog;
+  data.kind = result.model && result.model->straightLine ? PlotKind::semiLog : PlotKind::logLog;
   data.title = !options.title.empty() ? options.title
                : !test.name.empty()   ? test.name
                                       : baseName(test.source);

@@ -1,9 +1,9 @@
 // Cooper and Jacob (1946): the late straight line of Theis's curve,
 // s = Q/(4 pi T) ln(2.25 T t / (r^2 S)), fitted on the late pairs of each well. Parameters T, S.
+#include <fmt/format.h>
+
 #include <cmath>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "core/fit.h"
 #include "core/models/shared.h"

@@ -7,11 +7,12 @@
 // moenchCurve), evaluated at the data times themselves: it costs 41 transforms for every
 // factor 5 of time, whatever the number of times, so no grid is needed.
 
+#include "moench.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "core/models/shared.h"
-#include "moench.h"
 #include "core/thread_pool.h"
 
 namespace pumpfit {
@@ -73,8 +74,8 @@ struct Curve {
 // other input that needs a derivative a step up (and with precise, down). index[i][side] is
 // where input i's curves stand.
 std::vector<Curve> moenchCurves(const typecurves::MoenchCase& base, const bool* need, int inputs,
-                                int constants, const std::vector<double>& times,
-                                double tsPerTime, bool precise, int (*index)[2]) {
+                                int constants, const std::vector<double>& times, double tsPerTime,
+                                bool precise, int (*index)[2]) {
   const double h = precise ? kCentralStep : kForwardStep;
   std::vector<Curve> curves;
   Curve first{base, {}, {}};

@@ -12,7 +12,6 @@
 namespace pumpfit {
 namespace {
 
-
 // The curves of the last few cases: the search asks for the residuals at a point and then for
 // the Jacobian at the same point, and the statistics for the Jacobian where the search ended.
 struct CachedCurve {
@@ -78,10 +77,9 @@ std::vector<typecurves::NeumanCase> neumanCases(const Test& test, int well, doub
 
 // d sD / d ln x at each time by differences of the curves a step up (and with precise, down)
 // in x, on the same range of ts; zeros when not wanted. next counts the grids used so far.
-std::vector<double> curveDerivative(bool wanted, const std::vector<CurveGrid>& grids,
-                                    size_t& next, const std::vector<double>& times,
-                                    double tsPerTime, const std::vector<double>& sD,
-                                    bool precise) {
+std::vector<double> curveDerivative(bool wanted, const std::vector<CurveGrid>& grids, size_t& next,
+                                    const std::vector<double>& times, double tsPerTime,
+                                    const std::vector<double>& sD, bool precise) {
   std::vector<double> out(times.size(), 0.0);
   if (!wanted) return out;
   const double h = precise ? kCentralStep : kForwardStep;
@@ -244,7 +242,7 @@ void neumanStart(const Test& test, const PointSets& points,
   }
   // Data the curves cannot span: the late data follow Theis with Sy, the early data Theis
   // with S, both with the same T.
-    double T, Sy;
+  double T, Sy;
   lineStart(test, points, T, Sy);
   Sy = std::clamp(Sy, 1e-3, 0.5);
   const PointSets early = partInLogTime(test, points, 0.0, 1.0 / 3.0);

@@ -66,8 +66,7 @@ TEST(Theis, StartFindsFarValues) {
   for (double T : {1e-5, 1e-3, 0.3})
     for (double S : {1e-6, 1e-4, 0.2}) {
       const double r = 10.0, t5 = r * r * S / (4 * T * 5);
-      FitResult r1 =
-          fitted(theisTest(T, S, logTimes(t5, t5 * 5000, 30), r), optionsFor("theis"));
+      FitResult r1 = fitted(theisTest(T, S, logTimes(t5, t5 * 5000, 30), r), optionsFor("theis"));
       EXPECT_NEAR(si(r1, "T") / T, 1.0, 1e-5) << T << " " << S;
       EXPECT_NEAR(si(r1, "S") / S, 1.0, 1e-5) << T << " " << S;
     }
@@ -411,10 +410,7 @@ TEST(Errors, Messages) {
       {"theis", 2, {}, "too few pairs for the theis model: 2 in use, at least 3 needed"},
       {"neuman", 4, {}, "too few pairs for the neuman model: 4 in use, at least 5 needed"},
       {"theis", 2, {{"T", 864.0}}, nullptr},
-      {"theis",
-       20,
-       {{"Sy", 0.2}},
-       "parameter Sy is not one of the theis model (T, S, Kr, Ss)"},
+      {"theis", 20, {{"Sy", 0.2}}, "parameter Sy is not one of the theis model (T, S, Kr, Ss)"},
       {"neuman",
        20,
        {{"Q", 1.0}},

@@ -3,8 +3,8 @@
 #include <array>
 #include <climits>
 
-#include "plot/plot_data.h"
 #include "read/date_time.h"
+#include "read/plot_size.h"
 
 namespace pumpfit {
 

@@ -61,7 +61,7 @@ pumpfit::Test theisTest(int count) {
   return test;
 }
 
-void runFit(benchmark::State& state, const pumpfit::Test& test, pumpfit::Model model) {
+void runFit(benchmark::State& state, const pumpfit::Test& test, const char* model) {
   pumpfit::FitOptions options;
   options.model = model;
   pumpfit::FitResult result;
@@ -74,22 +74,22 @@ void runFit(benchmark::State& state, const pumpfit::Test& test, pumpfit::Model m
 }
 
 void BM_Theis50(benchmark::State& state) {
-  runFit(state, theisTest(50), pumpfit::Model::theis);
+  runFit(state, theisTest(50), "theis");
 }
 BENCHMARK(BM_Theis50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_NeumanFull50(benchmark::State& state) {
-  runFit(state, benchTest(50, false, false), pumpfit::Model::neuman);
+  runFit(state, benchTest(50, false, false), "neuman");
 }
 BENCHMARK(BM_NeumanFull50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_NeumanPiezometer50(benchmark::State& state) {
-  runFit(state, benchTest(50, true, false), pumpfit::Model::neuman);
+  runFit(state, benchTest(50, true, false), "neuman");
 }
 BENCHMARK(BM_NeumanPiezometer50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_NeumanTable10000(benchmark::State& state) {
-  runFit(state, benchTest(10000, false, true), pumpfit::Model::neuman);
+  runFit(state, benchTest(10000, false, true), "neuman");
 }
 BENCHMARK(BM_NeumanTable10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -114,7 +114,7 @@ pumpfit::Test distantTest() {
 }
 
 void BM_NeumanDistantFromOneSecond50(benchmark::State& state) {
-  runFit(state, distantTest(), pumpfit::Model::neuman);
+  runFit(state, distantTest(), "neuman");
 }
 BENCHMARK(BM_NeumanDistantFromOneSecond50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -143,12 +143,12 @@ pumpfit::Test moenchTest(bool piezometer) {
 }
 
 void BM_MoenchFull50(benchmark::State& state) {
-  runFit(state, moenchTest(false), pumpfit::Model::moench);
+  runFit(state, moenchTest(false), "moench");
 }
 BENCHMARK(BM_MoenchFull50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_MoenchPiezometer50(benchmark::State& state) {
-  runFit(state, moenchTest(true), pumpfit::Model::moench);
+  runFit(state, moenchTest(true), "moench");
 }
 BENCHMARK(BM_MoenchPiezometer50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -172,12 +172,12 @@ pumpfit::Test ioneTest() {
 }
 
 void BM_NeumanIone(benchmark::State& state) {
-  runFit(state, ioneTest(), pumpfit::Model::neuman);
+  runFit(state, ioneTest(), "neuman");
 }
 BENCHMARK(BM_NeumanIone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_MoenchIone(benchmark::State& state) {
-  runFit(state, ioneTest(), pumpfit::Model::moench);
+  runFit(state, ioneTest(), "moench");
 }
 BENCHMARK(BM_MoenchIone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -113,7 +113,10 @@ bool curveProvedAt(const typecurves::MoenchCase& c, double ts) {
 
 double curveValue(const CurveGrid& grid, double ts, double* slope) {
   const double first = grid.x0 + kSpare * grid.h;  // ln ts of the range's first node
-  if (std::log(ts) < first) {
+  // A time a rounding before the first node (a well's earliest, whose ts the grid was built
+  // from) is read from the grid, whose spare nodes hold the curve there: Theis's scaling
+  // would give W's slope, not the curve's.
+  if (std::log(ts) < first - 1e-9 * grid.h) {
     // sD(ts) = sD(ts0) W(u)/W(u0); d ln W / d ln ts = exp(-u)/W(u).
     const double u = 0.25 / ts, u0 = 0.25 * std::exp(-first);
     // (The product of the first node's value and W would underflow below 1e-300.)

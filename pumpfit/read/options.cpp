@@ -14,18 +14,6 @@ std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
-struct ModelWord {
-  const char* word;
-  Model model;
-};
-
-constexpr std::array<ModelWord, 4> kModels = {{
-    {"theis", Model::theis},
-    {"cooper-jacob", Model::cooperJacob},
-    {"neuman", Model::neuman},
-    {"moench", Model::moench},
-}};
-
 // ---- handlers: one per option that takes a value -------------------------------------------
 
 using Handler = bool (*)(Options&, std::string_view, std::string&);
@@ -150,7 +138,7 @@ bool piezometer(Options& o, std::string_view v, std::string& e) {
 
 bool model(Options& o, std::string_view v, std::string& e) {
   if (parseModel(v, o.model)) return true;
-  e = "the model is theis, cooper-jacob, neuman or moench (got " + quoted(v) + ")";
+  e = "the model is " + modelWordList() + " (got " + quoted(v) + ")";
   return false;
 }
 
@@ -398,21 +386,10 @@ bool checkGeometry(const Options& options, std::string& error) {
 
 }  // namespace
 
-bool parseModel(std::string_view word, Model& model) {
-  for (const ModelWord& row : kModels) {
-    if (word == row.word) {
-      model = row.model;
-      return true;
-    }
-  }
-  return false;
-}
-
-const char* modelWord(Model model) {
-  for (const ModelWord& row : kModels) {
-    if (row.model == model) return row.word;
-  }
-  return "moench";
+bool parseModel(std::string_view word, std::string& model) {
+  if (!findModel(word)) return false;
+  model = word;
+  return true;
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {

@@ -35,7 +35,7 @@ struct Options {
   bool wellGiven = false;
   bool piezometerGiven = false;
   // The fit.
-  Model model = Model::neuman;
+  std::string model = "neuman";  // a word of modelWords() (core/model.h)
   Residuals residuals = Residuals::log10;
   std::optional<TimeBound> from;
   std::optional<TimeBound> to;
@@ -62,8 +62,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 // The text of --help.
 std::string usageText();
 
-// The --model words, "theis", "cooper-jacob", "neuman".
-bool parseModel(std::string_view word, Model& model);
-const char* modelWord(Model model);
+// A --model word: one of the registered models' (core/model.h); false for another.
+bool parseModel(std::string_view word, std::string& model);
 
 }  // namespace pumpfit

@@ -90,7 +90,7 @@ TEST(EarlyReadings, DistantWellsFitAsExactlyAsNearOnes) {
   for (const Record& record : records) {
     const pumpfit::Test test = distantWells(record.wells);
     FitOptions options;
-    options.model = Model::neuman;
+    options.model = "neuman";
     checkFit(record.name, test, options);
   }
 }

@@ -71,6 +71,9 @@ void runFit(benchmark::State& state, const pumpfit::Test& test, const char* mode
     benchmark::DoNotOptimize(result.rmse);
   }
   state.counters["iterations"] = result.iterations;
+  // The fitted T over the true 5e-3 m2/s (432 m2/d) of every record here but Theis's.
+  for (const pumpfit::Estimate& e : result.parameters)
+    if (e.name == "T") state.counters["T/true"] = e.value / 432.0;
 }
 
 void BM_Theis50(benchmark::State& state) {

@@ -117,6 +117,7 @@ TEST(EarlyReadings, PairsWhereTheCurveIsNotProvedAreNamed) {
   addPoints(well, times, s);
   test.wells.push_back(well);
   FitOptions options;
+  options.model = "neuman";
   options.fixed = {{"S", a.S}, {"Sy", a.Sy}, {"Kz/Kr", a.ratio}};
   std::string error;
   for (double from : {0.0, 60.0}) {

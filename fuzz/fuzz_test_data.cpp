@@ -14,6 +14,16 @@
 #include "unconfit/console.h"
 #include "unconfit/test_data.h"
 
+using unconfit::formatTestData;
+using unconfit::kDepth;
+using unconfit::kElevation;
+using unconfit::kMaxPairs;
+using unconfit::MeasureUnit;
+using unconfit::numberDigits;
+using unconfit::parseTestData;
+using unconfit::PumpingTest;
+using unconfit::UnitSet;
+
 namespace {
 
 // A data set that stands in memory before the load, so that a refusal can be seen to keep it.

@@ -17,6 +17,15 @@
 #include "window_view.h"
 #include "x11_errors.h"
 
+using unconfit::KeyPress;
+using unconfit::platformBeep;
+using unconfit::platformCurveLibraryFolder;
+using unconfit::platformNextKey;
+using unconfit::platformPrintLines;
+using unconfit::platformShowScreen;
+using unconfit::platformTime;
+using unconfit::Screen;
+
 namespace {
 
 // Room left round the window at start-up for its frame and the desktop's panels.
@@ -220,6 +229,9 @@ void holdScreenUntilKey(const Screen& screen) {
   platformNextKey(key);
 }
 
+// The seam is declared in namespace unconfit; every backend defines it there.
+namespace unconfit {
+
 void platformShowScreen(const Screen& screen) {
   state.shown = screen;
   present();
@@ -280,3 +292,5 @@ std::string platformCurveLibraryFolder() {
 std::time_t platformTime() {
   return std::time(nullptr);
 }
+
+}  // namespace unconfit

@@ -7,10 +7,10 @@
 
 namespace pumpfit {
 
-int nearestCurve(const TypeCurveFamily& family, double beta) {
+int nearestCurve(const unconfit::TypeCurveFamily& family, double beta) {
   int best = 1;
   double bestDistance = std::numeric_limits<double>::infinity();
-  for (int k = 1; k <= kCurveCount; ++k) {
+  for (int k = 1; k <= unconfit::kCurveCount; ++k) {
     const double curveBeta = static_cast<double>(family.curves[static_cast<std::size_t>(k)].beta);
     if (!(curveBeta > 0.0)) continue;
     const double distance = std::abs(std::log(curveBeta) - std::log(beta));
@@ -26,13 +26,13 @@ bool nearestBundledCurve(double beta, NearestCurve& nearest, std::string& error)
   // "B:" names the bundled library to unconfit's file layer.
   std::string text;
   std::string message;
-  if (!::readTextFile("B:SN0001.DAT", kCurveFileReadLimit, text, message)) {
-    error = "the bundled type curves cannot be read (" + resolveFileName("B:SN0001.DAT") +
+  if (!unconfit::readTextFile("B:SN0001.DAT", unconfit::kCurveFileReadLimit, text, message)) {
+    error = "the bundled type curves cannot be read (" + unconfit::resolveFileName("B:SN0001.DAT") +
             "): " + message;
     return false;
   }
-  static TypeCurveFamily family;  // some 11 kB: kept off the stack
-  if (!parseTypeCurveFamily(text, family, message)) {
+  static unconfit::TypeCurveFamily family;  // some 11 kB: kept off the stack
+  if (!unconfit::parseTypeCurveFamily(text, family, message)) {
     error = "the bundled type curves cannot be read: " + message;
     return false;
   }

@@ -5,6 +5,8 @@
 #include "program_folder.h"
 #include "unconfit/platform.h"
 
+namespace unconfit {
+
 void platformShowScreen(const Screen&) {}
 
 bool platformNextKey(KeyPress&) {
@@ -25,3 +27,5 @@ std::string platformCurveLibraryFolder() {
 std::time_t platformTime() {
   return std::time(nullptr);
 }
+
+}  // namespace unconfit

@@ -10,6 +10,8 @@
 
 #include "exact_decimal.h"
 
+namespace unconfit {
+
 namespace {
 
 // The characters a typed answer may hold.
@@ -134,8 +136,8 @@ std::string numberDigits(float value) {
   const std::string sign = value < 0.0f ? "-" : "";
   if (std::isinf(value)) return sign + "INF";
   // Seven significant digits of the exact value, a half away from zero: |value| = d x 10^e.
-  ExactDecimal seven = exactDecimal(value);
-  roundToSignificant(seven, 7);
+  decimal::ExactDecimal seven = decimal::exactDecimal(value);
+  decimal::roundToSignificant(seven, 7);
   const bool zero = seven.digits.empty();
   const std::string d = zero ? "0" : seven.digits;
   const int n = static_cast<int>(d.size());
@@ -486,3 +488,5 @@ float askReal(Screen& screen, std::string_view question, bool withMark) {
 int askWhole(Screen& screen, std::string_view question, bool withMark) {
   return askAnswer(screen, question, withMark, {AnswerKind::whole}).values[0].whole;
 }
+
+}  // namespace unconfit

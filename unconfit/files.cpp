@@ -17,6 +17,8 @@
 #include "ascii_case.h"
 #include "unconfit/platform.h"
 
+namespace unconfit {
+
 namespace {
 
 enum class Access { read, write };
@@ -237,7 +239,7 @@ std::string libraryFileName(const std::string& folder, const std::string& name) 
   std::string found;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view candidate = entry->d_name;
-    if (!equalsIgnoringCase(candidate, name)) continue;
+    if (!asciicase::equalsIgnoringCase(candidate, name)) continue;
     struct stat info {};
     const std::string path = folder + std::string(candidate);
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
@@ -317,3 +319,5 @@ bool createTextFile(const std::string& path, const std::string& temporaryName,
   return saveThroughTemporary(path, temporaryPathFor(folderOf(path), nameOf(temporaryName)),
                               contents, modeForReplacement(path), Placement::newName, message);
 }
+
+}  // namespace unconfit

@@ -13,6 +13,8 @@
 #include "unconfit/type_curves.h"
 #include "unconfit/units.h"
 
+namespace unconfit {
+
 namespace {
 
 // The message of a fault that no part of the program foresaw (memory exhausted, say).
@@ -214,3 +216,5 @@ RunEnd runUnconfit(Screen& screen, std::string& message) {
   std::string recovery;
   return runUnconfit(screen, message, recovery);
 }
+
+}  // namespace unconfit

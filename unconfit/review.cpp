@@ -8,6 +8,8 @@
 #include "templates.h"
 #include "unconfit/console.h"
 
+namespace unconfit {
+
 namespace {
 
 constexpr int kPageLength = 10;
@@ -185,3 +187,5 @@ void listAndCorrectData(Screen& screen, PumpingTest& test, const UnitAnswers&) {
     if (test.pairCount <= p) return;
   }
 }
+
+}  // namespace unconfit

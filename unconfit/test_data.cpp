@@ -10,6 +10,8 @@
 #include "unconfit/console.h"
 #include "unconfit/files.h"
 
+namespace unconfit {
+
 namespace {
 
 // The most of a data file that is read: more than its format can hold (a header of 16 fields
@@ -329,3 +331,5 @@ void convertToWorkingUnits(Screen& screen, PumpingTest& test) {
   test.radius = test.radius * u.radius.factor;
   test.thickness = test.thickness * u.radius.factor;
 }
+
+}  // namespace unconfit

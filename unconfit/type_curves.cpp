@@ -8,6 +8,8 @@
 #include "unconfit/files.h"
 #include "unconfit/screen.h"
 
+namespace unconfit {
+
 namespace {
 
 constexpr std::string_view kInputPastEnd = "Input past end";
@@ -184,3 +186,5 @@ void loadTypeCurveFamily(Screen& screen, TypeCurveFamily& family, const std::str
   if (!parseTypeCurveFamily(contents, family, message)) fatalError(screen, message);
   family.fileName = fileName;
 }
+
+}  // namespace unconfit

@@ -7,6 +7,8 @@
 
 #include "unconfit/console.h"
 
+namespace unconfit {
+
 // The factors are used with exactly these digits; each says where it comes from.
 const UnitChoice kTimeUnits[6] = {
     {"    1 = MINUTES", "MINUTES", 1.0f},
@@ -186,3 +188,5 @@ void convertClockTimes(PumpingTest& test, const UnitAnswers& answers) {
   // Whatever was typed is now in the unit of the file; nothing of it may be converted again.
   test.timeTyped.fill(false);
 }
+
+}  // namespace unconfit

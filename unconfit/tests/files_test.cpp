@@ -94,6 +94,7 @@ int close(int fd) {
 }
 }
 
+namespace unconfit {
 namespace {
 
 // The names in the folder, to see that a save leaves nothing of its own behind.
@@ -465,3 +466,4 @@ TEST(ReplaceTextFile, AProtectedFileIsNotReplaced) {
 }
 
 }  // namespace
+}  // namespace unconfit

@@ -8,6 +8,8 @@
 
 #include "support.h"
 
+namespace unconfit {
+
 namespace {
 
 // Text placed at given columns of one row, as the print zones place it.
@@ -398,3 +400,5 @@ TEST_F(Review, NewPathConvertsEveryTypedTime) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

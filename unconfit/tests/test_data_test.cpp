@@ -9,6 +9,8 @@
 
 #include "support.h"
 
+namespace unconfit {
+
 namespace {
 
 // A test of three pairs: minutes, depths in decimal feet, square feet per day, decimal feet,
@@ -607,3 +609,5 @@ TEST(SaveDialogue, AFailedSaveEndsTheRunAndKeepsTheEarlierFile) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

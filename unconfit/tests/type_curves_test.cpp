@@ -9,6 +9,8 @@
 
 #include "support.h"
 
+namespace unconfit {
+
 namespace {
 
 // A family text of 20 records. Curve k has `counts[k-1]` points whose rows are 100*k + j,
@@ -390,3 +392,5 @@ TEST(TypeCurveParse, RandomTextsNeverReachPastTheSlots) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

@@ -7,6 +7,8 @@
 
 #include "support.h"
 
+namespace unconfit {
+
 namespace {
 
 TEST(UnitTables, LabelsAndFactorsDigitForDigit) {
@@ -291,3 +293,5 @@ TEST_F(Dialogue, HeldAnswersKeepTheLastChoice) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

@@ -11,6 +11,8 @@
 #include "unconfit/platform.h"
 #include "unconfit/screen.h"
 
+namespace unconfit {
+
 // ---- The end of a run ------------------------------------------------------------------
 
 enum class RunEnd {
@@ -136,3 +138,5 @@ std::string readAnswerLine(Screen& screen);
 std::string askText(Screen& screen, std::string_view question);
 float askReal(Screen& screen, std::string_view question, bool withMark = false);
 int askWhole(Screen& screen, std::string_view question, bool withMark = false);
+
+}  // namespace unconfit

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+namespace unconfit {
+
 // The path a typed name opens.
 std::string resolveFileName(const std::string& typedName);
 
@@ -33,3 +35,5 @@ inline constexpr const char* kFileAlreadyExists = "File already exists";
 // (the recovery files) shares one.
 bool createTextFile(const std::string& path, const std::string& temporaryName,
                     const std::string& contents, std::string& message);
+
+}  // namespace unconfit

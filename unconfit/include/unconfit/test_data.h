@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace unconfit {
+
 struct Screen;
 
 // A pumping test holds at most 50 time-reading pairs, in slots 1 to 50; slot 0 is never used.
@@ -102,3 +104,5 @@ void deriveDrawdown(PumpingTest& test, int k);
 // rate to working units. A drawdown of zero or less ends the run ("DRAWDOWN  k  IS NOT
 // POSITIVE"), with the pairs before it already converted.
 void convertToWorkingUnits(Screen& screen, PumpingTest& test);
+
+}  // namespace unconfit

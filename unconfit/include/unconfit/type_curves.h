@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace unconfit {
+
 struct Screen;
 
 constexpr int kCurveCount = 20;       // curves 1 to 20; slot 0 is never used
@@ -49,3 +51,5 @@ std::string chooseTypeCurveFile(Screen& screen);
 // (the prefix "B:" names the bundled library) into `family` and sets `fileName` to the name as
 // given. A file that cannot be read or taken ends the run with its message.
 void loadTypeCurveFamily(Screen& screen, TypeCurveFamily& family, const std::string& fileName);
+
+}  // namespace unconfit

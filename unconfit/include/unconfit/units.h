@@ -6,6 +6,8 @@
 
 #include "unconfit/test_data.h"
 
+namespace unconfit {
+
 struct Screen;
 
 // The answers to the unit menus that the run holds across data sets and that are not part of
@@ -54,3 +56,5 @@ float clockTimeToDays(float x);
 // elapsed days (since `startTime` with choice 6) and clears its mark, so that no time is
 // converted twice. Unmarked times (read from a file) are already days and stay as they are.
 void convertClockTimes(PumpingTest& test, const UnitAnswers& answers);
+
+}  // namespace unconfit

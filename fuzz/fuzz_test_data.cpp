@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "unconfit/console.h"
+#include "unconfit/number_text.h"
 #include "unconfit/test_data.h"
 
 using unconfit::formatTestData;

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "ascii_case.h"
-#include "program_folder.h"
+#include "unconfit/library_folder.h"
 
 using unconfit::KeyPress;
 using unconfit::kKeyBackspace;

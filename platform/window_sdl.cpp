@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "print_queue.h"
-#include "program_folder.h"
+#include "unconfit/library_folder.h"
 #include "unconfit/platform.h"
 #include "unconfit/screen.h"
 #include "window_keys.h"

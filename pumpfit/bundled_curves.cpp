@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "unconfit/files.h"
+#include "unconfit/library_folder.h"
 
 namespace pumpfit {
 
@@ -23,12 +24,15 @@ int nearestCurve(const unconfit::TypeCurveFamily& family, double beta) {
 }
 
 bool nearestBundledCurve(double beta, NearestCurve& nearest, std::string& error) {
-  // "B:" names the bundled library to unconfit's file layer.
+  // "B:" names the bundled library to unconfit's file layer, installed beside the program as
+  // unconfit finds it.
+  const std::string library = unconfit::curveLibraryBesideProgram();
   std::string text;
   std::string message;
-  if (!unconfit::readTextFile("B:SN0001.DAT", unconfit::kCurveFileReadLimit, text, message)) {
-    error = "the bundled type curves cannot be read (" + unconfit::resolveFileName("B:SN0001.DAT") +
-            "): " + message;
+  if (!unconfit::readTextFile("B:SN0001.DAT", library, unconfit::kCurveFileReadLimit, text,
+                              message)) {
+    error = "the bundled type curves cannot be read (" +
+            unconfit::resolveFileName("B:SN0001.DAT", library) + "): " + message;
     return false;
   }
   static unconfit::TypeCurveFamily family;  // some 11 kB: kept off the stack

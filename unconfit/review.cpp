@@ -7,6 +7,7 @@
 
 #include "templates.h"
 #include "unconfit/console.h"
+#include "unit_dialogues.h"
 
 namespace unconfit {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support.h"
+#include "test_data_dialogues.h"
 
 namespace unconfit {
 

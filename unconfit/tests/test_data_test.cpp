@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support.h"
+#include "test_data_dialogues.h"
 
 namespace unconfit {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support.h"
+#include "type_curve_dialogues.h"
 
 namespace unconfit {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support.h"
+#include "unit_dialogues.h"
 
 namespace unconfit {
 

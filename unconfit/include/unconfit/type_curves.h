@@ -10,8 +10,6 @@
 
 namespace unconfit {
 
-struct Screen;
-
 constexpr int kCurveCount = 20;       // curves 1 to 20; slot 0 is never used
 constexpr int kMaxCurvePoints = 281;  // points 1 to 281; slot 0 is never used
 // The most of a type-curve file that is read: 20 records of at most 5 + 281 numbers, 256 bytes
@@ -42,14 +40,5 @@ struct TypeCurveFamily {
 // for a record whose count does not fit the 281 slots of a curve, e.g. "TYPE CURVE 3 HAS 300
 // POINTS, MORE THAN 281". `fileName` is not touched.
 bool parseTypeCurveFamily(std::string_view text, TypeCurveFamily& family, std::string& error);
-
-// The choice of the file on a cleared screen: "1" gives "B:SN0001.DAT", "2" asks
-// "TYPE CURVE FILE NAME  " and returns the name as typed. Other keys are ignored.
-std::string chooseTypeCurveFile(Screen& screen);
-
-// Clears the screen, writes "READING TYPE CURVE DATA" at row 10, column 20, reads the file
-// (the prefix "B:" names the bundled library) into `family` and sets `fileName` to the name as
-// given. A file that cannot be read or taken ends the run with its message.
-void loadTypeCurveFamily(Screen& screen, TypeCurveFamily& family, const std::string& fileName);
 
 }  // namespace unconfit

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace asciicase {
+
 namespace {
 
 // Not std::tolower: its answer for the bytes past ASCII depends on the locale.
@@ -18,3 +20,5 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+}  // namespace asciicase

@@ -5,5 +5,9 @@
 
 #include <string_view>
 
+namespace asciicase {
+
 // Whether `a` and `b` are the same text but for the case of ASCII letters.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace asciicase

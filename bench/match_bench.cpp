@@ -7,6 +7,27 @@
 #include "unconfit/parameters.h"
 #include "unconfit/plot.h"
 
+using unconfit::AquiferParameters;
+using unconfit::computeMisfit;
+using unconfit::computeParameters;
+using unconfit::DataPicture;
+using unconfit::drawFirstPicture;
+using unconfit::handleMatchKey;
+using unconfit::kCurveCount;
+using unconfit::KeyPress;
+using unconfit::kMaxCurvePoints;
+using unconfit::kMaxPairs;
+using unconfit::MatchContext;
+using unconfit::MatchPosition;
+using unconfit::misfitOf;
+using unconfit::moveDataPoints;
+using unconfit::PumpingTest;
+using unconfit::redrawPicture;
+using unconfit::Screen;
+using unconfit::showStatusLines;
+using unconfit::TypeCurve;
+using unconfit::TypeCurveFamily;
+
 namespace {
 
 // A match with 50 data points over 20 full curves, its first picture drawn.

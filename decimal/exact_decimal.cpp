@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace decimal {
+
 namespace {
 
 void trimTrailingZeros(ExactDecimal& number) {
@@ -75,3 +77,5 @@ char digitAt(const ExactDecimal& number, int n) {
 char digitAtPlace(const ExactDecimal& number, int place) {
   return digitAt(number, number.exponent + place);
 }
+
+}  // namespace decimal

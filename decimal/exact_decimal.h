@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace decimal {
+
 // A non-negative number 0.d1d2d3... x 10^exponent; no digits is zero (exponent 0).
 struct ExactDecimal {
   std::string digits;  // no leading zero, no trailing zeros
@@ -32,3 +34,5 @@ char digitAt(const ExactDecimal& number, int n);
 // The digit of the place 10^-place (place 1 is the first after the point, place 0 the units,
 // -1 the tens), '0' where the number has none.
 char digitAtPlace(const ExactDecimal& number, int place);
+
+}  // namespace decimal

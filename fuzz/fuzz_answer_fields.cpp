@@ -14,6 +14,24 @@
 #include "fuzz_check.h"
 #include "record_console.h"
 
+using recordconsole::addAnswerField;
+using recordconsole::Answer;
+using recordconsole::AnswerField;
+using recordconsole::answerText;
+using recordconsole::BlankMode;
+using recordconsole::consoleOutput;
+using recordconsole::FieldKind;
+using recordconsole::kAnswerLineCapacity;
+using recordconsole::kDataFormatMessage;
+using recordconsole::kEndOfInputMessage;
+using recordconsole::kMaxAnswerFields;
+using recordconsole::parseRealText;
+using recordconsole::pauseForReturn;
+using recordconsole::readAnswer;
+using recordconsole::RecordConsole;
+using recordconsole::startMemoryConsole;
+using recordconsole::writeHeldRecord;
+
 namespace {
 
 // One console for all runs: it holds 64 KiB of output.

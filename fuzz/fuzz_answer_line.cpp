@@ -14,6 +14,14 @@
 #include "fuzz_check.h"
 #include "unconfit/console.h"
 
+using unconfit::Answer;
+using unconfit::AnswerKind;
+using unconfit::AnswerValue;
+using unconfit::AnswerVerdict;
+using unconfit::kMaxAnswerItems;
+using unconfit::numberDigits;
+using unconfit::parseAnswerLine;
+
 namespace {
 
 // The lists of kinds the program asks for, and a few that stretch the item rules.

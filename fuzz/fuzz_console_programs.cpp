@@ -11,6 +11,10 @@
 #include "record_console.h"
 #include "step_test.h"
 
+using recordconsole::consoleOutput;
+using recordconsole::RecordConsole;
+using recordconsole::startMemoryConsole;
+
 namespace {
 
 // One console for all runs: it holds 64 KiB of output.
@@ -43,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view typed(reinterpret_cast<const char*>(data) + 1, size - 1);
   startMemoryConsole(console, trimos ? "trimos" : "vorlane", typed);
   if (trimos) {
-    runTrimos(console);
+    trimos::runTrimos(console);
   } else {
-    runVorlane(console);
+    vorlane::runVorlane(console);
   }
   fuzzCheck(console.ended, "the program ends by its own stop or error report");
   if (console.outputOverflowed) return 0;  // the ending lies beyond what memory holds

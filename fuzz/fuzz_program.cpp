@@ -22,6 +22,16 @@
 #include "unconfit/screen.h"
 #include "unconfit/test_data.h"
 
+using unconfit::DataFieldReader;
+using unconfit::formatTestData;
+using unconfit::kMeasurementTypeRefused;
+using unconfit::parseTestData;
+using unconfit::parseTestHeader;
+using unconfit::parseTestPairs;
+using unconfit::PumpingTest;
+using unconfit::runUnconfit;
+using unconfit::Screen;
+
 namespace {
 
 const std::string kTest3 =

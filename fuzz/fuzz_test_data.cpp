@@ -11,8 +11,18 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "unconfit/console.h"
+#include "unconfit/number_text.h"
 #include "unconfit/test_data.h"
+
+using unconfit::formatTestData;
+using unconfit::kDepth;
+using unconfit::kElevation;
+using unconfit::kMaxPairs;
+using unconfit::MeasureUnit;
+using unconfit::numberDigits;
+using unconfit::parseTestData;
+using unconfit::PumpingTest;
+using unconfit::UnitSet;
 
 namespace {
 

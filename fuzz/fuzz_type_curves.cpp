@@ -10,6 +10,12 @@
 #include "fuzz_check.h"
 #include "unconfit/type_curves.h"
 
+using unconfit::kCurveCount;
+using unconfit::kMaxCurvePoints;
+using unconfit::parseTypeCurveFamily;
+using unconfit::TypeCurve;
+using unconfit::TypeCurveFamily;
+
 namespace {
 
 // A family that stands in memory before the load: every slot holds a value of its own.

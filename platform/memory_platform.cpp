@@ -10,7 +10,31 @@
 #include <utility>
 
 #include "ascii_case.h"
-#include "program_folder.h"
+#include "unconfit/library_folder.h"
+
+using unconfit::KeyPress;
+using unconfit::kKeyBackspace;
+using unconfit::kKeyCtrlC;
+using unconfit::kKeyEnter;
+using unconfit::kKeyEscape;
+using unconfit::kScanAltD;
+using unconfit::kScanAltE;
+using unconfit::kScanAltS;
+using unconfit::kScanAltX;
+using unconfit::kScanCtrlEnd;
+using unconfit::kScanDelete;
+using unconfit::kScanDown;
+using unconfit::kScanEnd;
+using unconfit::kScanF1;
+using unconfit::kScanHome;
+using unconfit::kScanInsert;
+using unconfit::kScanLeft;
+using unconfit::kScanRight;
+using unconfit::kScanUp;
+using unconfit::kScreenHeight;
+using unconfit::kScreenWidth;
+using unconfit::Screen;
+using unconfit::screenText;
 
 namespace {
 
@@ -98,12 +122,12 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptStep>& steps, std
     }
     const std::string_view name = script.substr(at + 1, close - at - 1);
     bool known = false;
-    if (equalsIgnoringCase(name, "snap")) {
+    if (asciicase::equalsIgnoringCase(name, "snap")) {
       step.snapshot = true;
       known = true;
     }
     for (const NamedKey& named : kNamedKeys) {
-      if (!known && equalsIgnoringCase(name, named.name)) {
+      if (!known && asciicase::equalsIgnoringCase(name, named.name)) {
         step.key.character = named.character;
         step.key.scanCode = named.scanCode;
         known = true;
@@ -190,6 +214,9 @@ void memorySetTime(std::time_t when) {
 
 // ---- platform.h -------------------------------------------------------------------------
 
+// The seam is declared in namespace unconfit; every backend defines it there.
+namespace unconfit {
+
 void platformShowScreen(const Screen& screen) {
   machine().lastShown = screen;
 }
@@ -237,3 +264,5 @@ std::time_t platformTime() {
   const std::time_t stopped = machine().stoppedTime;
   return stopped != 0 ? stopped : std::time(nullptr);
 }
+
+}  // namespace unconfit

@@ -13,7 +13,7 @@
 // One entry of a key script: a key press, or a request for a snapshot.
 struct ScriptStep {
   bool snapshot = false;
-  KeyPress key;
+  unconfit::KeyPress key;
 };
 
 // Parses the key script syntax: each character is one key press of that character, CR and LF
@@ -37,7 +37,7 @@ void memorySetPngPrefix(const std::string& prefix);
 
 // Appends "--- screen N ---" and the 25 text rows of `screen` to the transcript (and writes
 // its PNG file). Snapshots in the script use the screen last shown.
-void memorySnapshot(const Screen& screen);
+void memorySnapshot(const unconfit::Screen& screen);
 
 // Everything recorded since the last reset: snapshots and printed reports, in order.
 const std::string& memoryTranscript();

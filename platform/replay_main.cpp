@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
     std::cerr << "unconfit-replay: " << error << "\n";
     return kBadUse;
   }
-  Screen screen;
+  unconfit::Screen screen;
   std::string message;
   std::string recovery;
-  const RunEnd how = runUnconfit(screen, message, recovery);
+  const unconfit::RunEnd how = unconfit::runUnconfit(screen, message, recovery);
   memorySnapshot(screen);
   std::cout << memoryTranscript() << std::flush;
   // The name of the file that keeps typed data the run ended without saving, as unconfit
@@ -83,5 +83,5 @@ int main(int argc, char** argv) {
     std::cerr << "unconfit-replay: cannot write the snapshot images " << pngPrefix << "-N.png\n";
     return kBadUse;
   }
-  return how == RunEnd::noMoreKeys ? kKeysRanOut : kEnded;
+  return how == unconfit::RunEnd::noMoreKeys ? kKeysRanOut : kEnded;
 }

@@ -11,8 +11,9 @@ namespace {
 
 // Ends that leave their message for the user to read: it stays in the window until a key or
 // the window's close, and goes to standard error too, where it outlives the window.
-bool endsWithMessage(RunEnd how) {
-  return how == RunEnd::fatalError || how == RunEnd::breakKey || how == RunEnd::nonPositiveDrawdown;
+bool endsWithMessage(unconfit::RunEnd how) {
+  return how == unconfit::RunEnd::fatalError || how == unconfit::RunEnd::breakKey ||
+         how == unconfit::RunEnd::nonPositiveDrawdown;
 }
 
 constexpr const char* kHelp =
@@ -43,9 +44,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unconfit: %s\n", message.c_str());
     return 1;
   }
-  static Screen screen;
+  static unconfit::Screen screen;
   std::string recovery;
-  const RunEnd how = runUnconfit(screen, message, recovery);
+  const unconfit::RunEnd how = unconfit::runUnconfit(screen, message, recovery);
   if (endsWithMessage(how)) std::fprintf(stderr, "%s\n", message.c_str());
   // The name of the file that keeps the typed data, also when the window was closed.
   if (!recovery.empty()) std::fprintf(stderr, "%s\n", recovery.c_str());

@@ -2,6 +2,22 @@
 
 #include <SDL_keyboard.h>
 
+using unconfit::KeyPress;
+using unconfit::kKeyBackspace;
+using unconfit::kKeyCtrlC;
+using unconfit::kKeyEnter;
+using unconfit::kKeyEscape;
+using unconfit::kScanCtrlEnd;
+using unconfit::kScanDelete;
+using unconfit::kScanDown;
+using unconfit::kScanEnd;
+using unconfit::kScanF1;
+using unconfit::kScanHome;
+using unconfit::kScanInsert;
+using unconfit::kScanLeft;
+using unconfit::kScanRight;
+using unconfit::kScanUp;
+
 namespace {
 
 // Scan codes of the original keyboard for keys that platform.h does not name; the program

@@ -17,7 +17,7 @@
 // What one key-down event gives the program.
 struct KeyDownResult {
   bool deliver = false;       // `key` is a key press for the program
-  KeyPress key{};             // valid when `deliver`
+  unconfit::KeyPress key{};   // valid when `deliver`
   bool suppressText = false;  // text input that follows this key-down is not a character
 };
 
@@ -32,7 +32,7 @@ constexpr int kMaxTextKeys = 32;
 // is one press of that character; other characters (control, non-ASCII) are not taken, since
 // the screen's font has glyphs for ASCII only. Writes at most `capacity` presses into `keys`
 // and returns their count.
-int mapTextInput(const char* utf8, KeyPress* keys, int capacity);
+int mapTextInput(const char* utf8, unconfit::KeyPress* keys, int capacity);
 
 // The scan code of the key at the position of `letter` ('A'..'Z') on the original keyboard,
 // which is what Alt with that letter reports; 0 for anything else.

@@ -10,12 +10,21 @@
 #include <vector>
 
 #include "print_queue.h"
-#include "program_folder.h"
+#include "unconfit/library_folder.h"
 #include "unconfit/platform.h"
 #include "unconfit/screen.h"
 #include "window_keys.h"
 #include "window_view.h"
 #include "x11_errors.h"
+
+using unconfit::KeyPress;
+using unconfit::platformBeep;
+using unconfit::platformCurveLibraryFolder;
+using unconfit::platformNextKey;
+using unconfit::platformPrintLines;
+using unconfit::platformShowScreen;
+using unconfit::platformTime;
+using unconfit::Screen;
 
 namespace {
 
@@ -220,6 +229,9 @@ void holdScreenUntilKey(const Screen& screen) {
   platformNextKey(key);
 }
 
+// The seam is declared in namespace unconfit; every backend defines it there.
+namespace unconfit {
+
 void platformShowScreen(const Screen& screen) {
   state.shown = screen;
   present();
@@ -280,3 +292,5 @@ std::string platformCurveLibraryFolder() {
 std::time_t platformTime() {
   return std::time(nullptr);
 }
+
+}  // namespace unconfit

@@ -5,7 +5,9 @@
 
 #include <string>
 
+namespace unconfit {
 struct Screen;
+}
 
 // The reason given when no display shows a window: the replay is the way to run without one.
 inline constexpr const char* kNoDisplayMessage =
@@ -21,4 +23,4 @@ void closeWindow();
 
 // Shows `screen` and waits until a key is pressed or the window is closed: a run that ends
 // with a message keeps it readable until the user is done with it.
-void holdScreenUntilKey(const Screen& screen);
+void holdScreenUntilKey(const unconfit::Screen& screen);

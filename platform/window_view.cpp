@@ -5,6 +5,10 @@
 
 #include "unconfit/screen.h"
 
+using unconfit::kScreenHeight;
+using unconfit::kScreenWidth;
+using unconfit::Screen;
+
 namespace {
 
 // One pixel of the screen, read from its packed rows (8 pixels a byte, bit 7 left).

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+namespace unconfit {
 struct Screen;
+}
 
 // The picture's width and height at scale 1: 640 x 200 screen pixels shown 1 wide, 2.4 tall.
 constexpr int kViewWidth = 640;
@@ -37,5 +39,5 @@ int screenRowAt(int dy, int height);
 // shows (`white` for the foreground, `black` for the background), the bars round it `black`.
 // `image` holds `imageHeight` rows of `pitch` 32-bit pixels, of which the first `imageWidth` are
 // used.
-void paintView(const Screen& screen, std::uint32_t* image, int imageWidth, int imageHeight,
-               int pitch, std::uint32_t white, std::uint32_t black);
+void paintView(const unconfit::Screen& screen, std::uint32_t* image, int imageWidth,
+               int imageHeight, int pitch, std::uint32_t white, std::uint32_t black);

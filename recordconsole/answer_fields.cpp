@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace recordconsole {
+
 namespace {
 
 bool isDigit(char c) {
@@ -209,3 +211,5 @@ bool takeRealField(FieldCursor& cursor, int32_t width, int32_t decimals, BlankMo
 void skipFieldColumns(FieldCursor& cursor, int32_t count) {
   if (count > 0) cursor.column += count;
 }
+
+}  // namespace recordconsole

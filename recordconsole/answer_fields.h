@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace recordconsole {
+
 inline constexpr int32_t kAnswerLineCapacity = 126;
 
 // How a blank or tab typed inside a numeric field counts. Columns past the end of the typed line
@@ -34,3 +36,5 @@ bool takeRealField(FieldCursor& cursor, int32_t width, int32_t decimals, BlankMo
 
 // Passes over `count` columns.
 void skipFieldColumns(FieldCursor& cursor, int32_t count);
+
+}  // namespace recordconsole

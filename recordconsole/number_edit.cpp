@@ -6,6 +6,8 @@
 
 #include "exact_decimal.h"
 
+namespace recordconsole {
+
 namespace {
 
 int32_t clampWidth(int32_t width) {
@@ -33,8 +35,8 @@ EditedField formatFixed(float value, int32_t width, int32_t decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > kEditedFieldCapacity) decimals = kEditedFieldCapacity;
   if (std::isnan(value) || std::isinf(value)) return justify("", kEditedFieldCapacity + 1, width);
-  ExactDecimal number = exactDecimal(value);
-  roundToPlaces(number, decimals);
+  decimal::ExactDecimal number = decimal::exactDecimal(value);
+  decimal::roundToPlaces(number, decimals);
   const bool zero = number.digits.empty();
   // A float has at most 39 integer digits: with the sign, the point and at most 40 decimals
   // the text fits.
@@ -43,9 +45,10 @@ EditedField formatFixed(float value, int32_t width, int32_t decimals) {
   if (std::signbit(value) && !zero) text[length++] = '-';
   const int32_t integerDigits = !zero && number.exponent > 0 ? number.exponent : 0;
   if (integerDigits == 0 && decimals == 0) text[length++] = '0';
-  for (int32_t n = 1; n <= integerDigits; ++n) text[length++] = digitAt(number, n);
+  for (int32_t n = 1; n <= integerDigits; ++n) text[length++] = decimal::digitAt(number, n);
   text[length++] = '.';
-  for (int32_t place = 1; place <= decimals; ++place) text[length++] = digitAtPlace(number, place);
+  for (int32_t place = 1; place <= decimals; ++place)
+    text[length++] = decimal::digitAtPlace(number, place);
   return justify(text, length, width);
 }
 
@@ -54,3 +57,5 @@ EditedField formatInteger(int32_t value, int32_t width) {
   const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
   return justify(text, static_cast<int32_t>(length), width);
 }
+
+}  // namespace recordconsole

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace recordconsole {
+
 inline constexpr int32_t kEditedFieldCapacity = 40;
 
 // The text of one edited field: exactly `length` characters.
@@ -25,3 +27,5 @@ EditedField formatFixed(float value, int32_t width, int32_t decimals);
 // `value` as an optional minus and its digits, right-justified in `width` columns; `width`
 // asterisks when longer. Widths are clamped to 1..kEditedFieldCapacity.
 EditedField formatInteger(int32_t value, int32_t width);
+
+}  // namespace recordconsole

@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace recordconsole {
+
 namespace {
 
 // Records the first failure only; later ones are consequences of it.
@@ -123,3 +125,5 @@ uint16_t realFaultCode(RealFault fault) {
   }
   return 0;
 }
+
+}  // namespace recordconsole

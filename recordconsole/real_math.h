@@ -3,6 +3,8 @@
 // infinity or a NaN: every operation checks its operands (and its result) before it counts.
 #include <cstdint>
 
+namespace recordconsole {
+
 // The outcomes of a failed single-precision operation, in the order of the console's table.
 enum class RealFault : uint8_t {
   none,
@@ -46,3 +48,5 @@ float powerReal(RealCheck& check, float x, float y);
 // The fatal error text and code of a failure (message without the "? Error: " prefix).
 const char* realFaultMessage(RealFault fault);
 uint16_t realFaultCode(RealFault fault);
+
+}  // namespace recordconsole

@@ -6,6 +6,8 @@
 
 #include "terminal.h"
 
+namespace recordconsole {
+
 namespace {
 
 // The codes of the end-of-input and data format reports, and the status the latter shows.
@@ -359,3 +361,5 @@ void fatalRealFault(RecordConsole& console, const RealCheck& check) {
   setPlace(console, check.faultWhere);
   fatalError(console, realFaultMessage(check.fault), realFaultCode(check.fault), 0);
 }
+
+}  // namespace recordconsole

@@ -11,6 +11,8 @@
 #include "number_edit.h"
 #include "real_math.h"
 
+namespace recordconsole {
+
 inline constexpr int32_t kRecordCapacity = 128;
 inline constexpr int32_t kOutputCapacity = 65536;
 inline constexpr int32_t kPlaceCapacity = 96;
@@ -163,3 +165,5 @@ void stopProgram(RecordConsole& console);
 void fatalError(RecordConsole& console, std::string_view message, uint16_t code, uint16_t status);
 // The fatal error report of a failed calculation; the place names the step that failed.
 void fatalRealFault(RecordConsole& console, const RealCheck& check);
+
+}  // namespace recordconsole

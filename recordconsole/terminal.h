@@ -3,6 +3,8 @@
 // backend per platform (terminal_posix.cpp here); the console logic never calls the system.
 #include <cstdint>
 
+namespace recordconsole {
+
 // Prepares the process for console use: a closed output must not end the run by a signal.
 void terminalPrepare();
 
@@ -17,3 +19,5 @@ bool terminalReadByte(char& byte);
 // Writes `count` bytes to standard output; false when the output failed (a closed pipe, a full
 // disk), which has nowhere to be reported.
 bool terminalWrite(const char* bytes, int32_t count);
+
+}  // namespace recordconsole

@@ -5,6 +5,8 @@
 
 #include "terminal.h"
 
+namespace recordconsole {
+
 namespace {
 
 // Input is read in blocks; the console takes it a byte at a time.
@@ -65,3 +67,5 @@ bool terminalWrite(const char* bytes, int32_t count) {
   }
   return true;
 }
+
+}  // namespace recordconsole

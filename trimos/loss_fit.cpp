@@ -1,5 +1,16 @@
 #include "loss_fit.h"
 
+namespace trimos {
+
+using recordconsole::powerReal;
+using recordconsole::realAbs;
+using recordconsole::realAdd;
+using recordconsole::RealCheck;
+using recordconsole::realDivide;
+using recordconsole::realMultiply;
+using recordconsole::realOk;
+using recordconsole::realSubtract;
+
 namespace {
 
 constexpr float kStartError = 1.0e8f;
@@ -118,3 +129,5 @@ SearchEnd searchExponent(const StepTest& steps, LossFit& fit, RealCheck& check) 
     P = P + DP;
   }
 }
+
+}  // namespace trimos

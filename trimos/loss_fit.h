@@ -5,6 +5,8 @@
 
 #include "real_math.h"
 
+namespace trimos {
+
 inline constexpr int32_t kMaxSteps = 10;
 inline constexpr int32_t kTrialHistory = 64;
 
@@ -38,15 +40,18 @@ struct LossFit {
 enum class SearchEnd : uint8_t { found, arithmeticFault, endless };
 
 // SQQ = sum of Q^2 and SQS = sum of Q*SW over the steps, each power through powerReal.
-void sumSteps(const StepTest& steps, float& SQQ, float& SQS, RealCheck& check);
+void sumSteps(const StepTest& steps, float& SQQ, float& SQS, recordconsole::RealCheck& check);
 
 // B and C of the normal equations for exponent P (no test for a singular system: a zero
 // denominator fails as a division by zero, or as indefinite when its numerator is zero too).
-Coefficients fitBC(const StepTest& steps, float P, float SQQ, float SQS, RealCheck& check);
+Coefficients fitBC(const StepTest& steps, float P, float SQQ, float SQS,
+                   recordconsole::RealCheck& check);
 
 // The sum of squared differences between B*Q + C*Q^P and SW.
-float fitError(const StepTest& steps, float P, Coefficients bc, RealCheck& check);
+float fitError(const StepTest& steps, float P, Coefficients bc, recordconsole::RealCheck& check);
 
 // The search for P from 1.1 with a step of 1.0; fills `fit`. arithmeticFault: `check` holds the
 // first failure and fit.failedP the P of its trial. endless: fit.PBEST is the P of the last trial.
-SearchEnd searchExponent(const StepTest& steps, LossFit& fit, RealCheck& check);
+SearchEnd searchExponent(const StepTest& steps, LossFit& fit, recordconsole::RealCheck& check);
+
+}  // namespace trimos

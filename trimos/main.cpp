@@ -4,7 +4,7 @@
 
 namespace {
 // One console for the whole run; it holds the output buffer, so it is not on the stack.
-RecordConsole console;
+recordconsole::RecordConsole console;
 
 constexpr const char* kHelp =
     "Usage: trimos [--help | --version]\n"
@@ -24,9 +24,9 @@ constexpr const char* kHelp =
 int main(int argc, char** argv) {
   int status = 0;
   if (answeredInfoOption(argc, argv, "trimos", kHelp, status)) return status;
-  startTerminalConsole(console, "trimos");
-  runTrimos(console);
-  flushConsole(console);
+  recordconsole::startTerminalConsole(console, "trimos");
+  trimos::runTrimos(console);
+  recordconsole::flushConsole(console);
   // Every ending of the program, fatal reports included, has exit status 0.
   return 0;
 }

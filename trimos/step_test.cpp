@@ -4,6 +4,37 @@
 
 #include "loss_fit.h"
 
+namespace trimos {
+
+using recordconsole::addAnswerField;
+using recordconsole::Answer;
+using recordconsole::answerOf;
+using recordconsole::answerText;
+using recordconsole::appendText;
+using recordconsole::BlankMode;
+using recordconsole::fatalError;
+using recordconsole::fieldText;
+using recordconsole::formatFixed;
+using recordconsole::formatInteger;
+using recordconsole::integerField;
+using recordconsole::kPlaceCapacity;
+using recordconsole::nextLine;
+using recordconsole::readAnswer;
+using recordconsole::RealCheck;
+using recordconsole::RealFault;
+using recordconsole::realFaultCode;
+using recordconsole::realFaultMessage;
+using recordconsole::realField;
+using recordconsole::Record;
+using recordconsole::RecordConsole;
+using recordconsole::setPlace;
+using recordconsole::skipColumns;
+using recordconsole::stopProgram;
+using recordconsole::textField;
+using recordconsole::textRecord;
+using recordconsole::writeEmptyRecords;
+using recordconsole::writeRecord;
+
 namespace {
 
 // Everything the program keeps for the whole run; the fit results carry over between runs.
@@ -149,3 +180,5 @@ void runTrimos(RecordConsole& console) {
   } while (program.KRUN < program.NRUNS);
   stopProgram(console);
 }
+
+}  // namespace trimos

@@ -3,5 +3,9 @@
 // SW = B*Q + C*Q^P, and P, B, C and the remaining error are shown.
 #include "record_console.h"
 
+namespace trimos {
+
 // The whole dialogue: number of runs, then each run, then the stop (or a fatal report).
-void runTrimos(RecordConsole& console);
+void runTrimos(recordconsole::RecordConsole& console);
+
+}  // namespace trimos

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "exact_decimal.h"
+namespace unconfit {
 
 namespace {
 
@@ -127,46 +127,6 @@ void writeText(Screen& screen, std::string_view text) {
 
 void writeBlankLine(Screen& screen) {
   lineBreak(screen);
-}
-
-std::string numberDigits(float value) {
-  if (std::isnan(value)) return "NAN";
-  const std::string sign = value < 0.0f ? "-" : "";
-  if (std::isinf(value)) return sign + "INF";
-  // Seven significant digits of the exact value, a half away from zero: |value| = d x 10^e.
-  ExactDecimal seven = exactDecimal(value);
-  roundToSignificant(seven, 7);
-  const bool zero = seven.digits.empty();
-  const std::string d = zero ? "0" : seven.digits;
-  const int n = static_cast<int>(d.size());
-  const int e = zero ? 0 : seven.exponent - n;
-  std::string text;
-  if (e >= -7 && n + e <= 7) {
-    if (e >= 0) {
-      text = d + std::string(static_cast<std::size_t>(e), '0');
-    } else if (n + e > 0) {
-      text = d.substr(0, static_cast<std::size_t>(n + e)) + "." +
-             d.substr(static_cast<std::size_t>(n + e));
-    } else {
-      text = "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + d;
-    }
-  } else {
-    const int shown = e + n - 1;
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "E%c%02d", shown < 0 ? '-' : '+', std::abs(shown));
-    text = d.substr(0, 1) + (n > 1 ? "." + d.substr(1) : "") + exponent;
-  }
-  return sign + text;
-}
-
-std::string freeNumberText(float value) {
-  const std::string digits = numberDigits(value);
-  if (!digits.empty() && digits[0] == '-') return digits + " ";
-  return " " + digits + " ";
-}
-
-std::string freeWholeText(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(std::abs(static_cast<long long>(value))) + " ";
 }
 
 // ---- Keys -------------------------------------------------------------------------------
@@ -486,3 +446,5 @@ float askReal(Screen& screen, std::string_view question, bool withMark) {
 int askWhole(Screen& screen, std::string_view question, bool withMark) {
   return askAnswer(screen, question, withMark, {AnswerKind::whole}).values[0].whole;
 }
+
+}  // namespace unconfit

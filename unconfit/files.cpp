@@ -15,7 +15,8 @@
 #include <string_view>
 
 #include "ascii_case.h"
-#include "unconfit/platform.h"
+
+namespace unconfit {
 
 namespace {
 
@@ -237,7 +238,7 @@ std::string libraryFileName(const std::string& folder, const std::string& name) 
   std::string found;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view candidate = entry->d_name;
-    if (!equalsIgnoringCase(candidate, name)) continue;
+    if (!asciicase::equalsIgnoringCase(candidate, name)) continue;
     struct stat info {};
     const std::string path = folder + std::string(candidate);
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
@@ -254,15 +255,14 @@ std::string libraryFileName(const std::string& folder, const std::string& name) 
 
 }  // namespace
 
-std::string resolveFileName(const std::string& typedName) {
+std::string resolveFileName(const std::string& typedName, const std::string& libraryFolder) {
   if (!namesCurveLibrary(typedName)) return typedName;
-  const std::string folder = platformCurveLibraryFolder();
-  return folder + libraryFileName(folder, typedName.substr(2));
+  return libraryFolder + libraryFileName(libraryFolder, typedName.substr(2));
 }
 
-bool readTextFile(const std::string& typedName, std::size_t limit, std::string& contents,
-                  std::string& message) {
-  std::string path = resolveFileName(typedName);
+bool readTextFile(const std::string& typedName, const std::string& libraryFolder, std::size_t limit,
+                  std::string& contents, std::string& message) {
+  std::string path = resolveFileName(typedName, libraryFolder);
   if (isBadName(path)) return fail(EINVAL, Access::read, message);
   // Opened without waiting (a pipe put in the file's place would wait for a writer for good),
   // then the open file itself must be a plain file: a check of the name before the open could
@@ -297,7 +297,8 @@ bool replaceTextFile(const std::string& typedName, const std::string& contents,
   // The curve library ships with the program; a data set saved over one of its families
   // would spoil every later match, so the library is write-protected for saves.
   if (namesCurveLibrary(typedName)) return fail(EROFS, Access::write, message);
-  std::string path = savedPath(resolveFileName(typedName));
+  // Any other name opens as typed.
+  std::string path = savedPath(typedName);
   if (isBadName(path)) return fail(EINVAL, Access::write, message);
   if (!isPlainFileOrNone(path)) return fail(EISDIR, Access::write, message);
   // A file that may not be written stays protected, although the folder would let a new file
@@ -317,3 +318,5 @@ bool createTextFile(const std::string& path, const std::string& temporaryName,
   return saveThroughTemporary(path, temporaryPathFor(folderOf(path), nameOf(temporaryName)),
                               contents, modeForReplacement(path), Placement::newName, message);
 }
+
+}  // namespace unconfit

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace unconfit {
+
 namespace {
 
 constexpr int kFirstGlyph = 32;
@@ -148,3 +150,5 @@ const GlyphRows& glyphOf(char character) {
   const char shown = isPrintableCharacter(character) ? character : '?';
   return kFont[static_cast<std::size_t>(static_cast<unsigned char>(shown) - kFirstGlyph)];
 }
+
+}  // namespace unconfit

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace unconfit {
+
 // Eight rows of a glyph, top row first; bit 7 of a row is the leftmost pixel.
 using GlyphRows = std::array<std::uint8_t, 8>;
 
@@ -12,3 +14,5 @@ const GlyphRows& glyphOf(char character);
 
 // Whether the font draws `character` as itself (printable ASCII, 32..126).
 bool isPrintableCharacter(char character);
+
+}  // namespace unconfit

@@ -4,6 +4,8 @@
 
 #include "unconfit/console.h"
 
+namespace unconfit {
+
 namespace {
 
 // A mean squared distance above this gives kNoMisfit.
@@ -301,3 +303,5 @@ MatchOutcome runMatch(Screen& screen, const MatchContext& match) {
   startKeyLoop(screen, match);
   return runKeyLoop(screen, match);
 }
+
+}  // namespace unconfit

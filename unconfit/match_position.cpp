@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace unconfit {
+
 namespace {
 
 // Plot scales: 120 columns to a decade of time, 55 rows to a decade of drawdown.
@@ -34,3 +36,5 @@ float drawdownUnderReference(const MatchPosition& position) {
   return std::pow(10.0f,
                   (position.drawdownOneRow - position.referenceRow) / kRowsPerDrawdownDecade);
 }
+
+}  // namespace unconfit

@@ -10,6 +10,8 @@
 #include "unconfit/test_data.h"
 #include "unconfit/type_curves.h"
 
+namespace unconfit {
+
 namespace {
 
 constexpr float kUndefined = std::numeric_limits<float>::quiet_NaN();
@@ -150,3 +152,5 @@ void printResultsReport(Screen& screen, const MatchContext& match) {
     fatalError(screen, message);
   }
 }
+
+}  // namespace unconfit

@@ -4,6 +4,8 @@
 
 #include "unconfit/console.h"
 
+namespace unconfit {
+
 namespace {
 
 // Geometry of the grid, in pixels.
@@ -203,3 +205,5 @@ void drawFirstPicture(Screen& screen, const PumpingTest& test, const TypeCurveFa
   drawPlotFrame(screen, position);
   drawDataMark(screen, position, kForeground);
 }
+
+}  // namespace unconfit

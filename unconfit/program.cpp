@@ -5,6 +5,8 @@
 
 #include "recovery.h"
 #include "review.h"
+#include "test_data_dialogues.h"
+#include "type_curve_dialogues.h"
 #include "unconfit/match.h"
 #include "unconfit/match_position.h"
 #include "unconfit/parameters.h"
@@ -12,6 +14,9 @@
 #include "unconfit/test_data.h"
 #include "unconfit/type_curves.h"
 #include "unconfit/units.h"
+#include "unit_dialogues.h"
+
+namespace unconfit {
 
 namespace {
 
@@ -214,3 +219,5 @@ RunEnd runUnconfit(Screen& screen, std::string& message) {
   std::string recovery;
   return runUnconfit(screen, message, recovery);
 }
+
+}  // namespace unconfit

@@ -10,6 +10,8 @@
 
 #include "unconfit/files.h"
 
+namespace unconfit {
+
 namespace {
 
 // Names a file may take after the second it was meant for, when those are taken too.
@@ -91,3 +93,5 @@ bool writeRecoveryFile(const std::string& contents, std::time_t when, std::strin
 std::string recoveryNote(bool written, const std::string& path, const std::string& message) {
   return written ? path : "TYPED DATA NOT KEPT: " + message;
 }
+
+}  // namespace unconfit

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+namespace unconfit {
+
 // The name of a recovery file written at `when`, in local time:
 // "unconfit-recovered-YYYYMMDD-HHMMSS.dat".
 std::string recoveryFileName(std::time_t when);
@@ -26,3 +28,5 @@ bool writeRecoveryFile(const std::string& contents, std::time_t when, std::strin
 // The line shown below the ending's message and written to standard error: the path of the
 // recovery file, or why none could be written.
 std::string recoveryNote(bool written, const std::string& path, const std::string& message);
+
+}  // namespace unconfit

@@ -7,6 +7,9 @@
 
 #include "templates.h"
 #include "unconfit/console.h"
+#include "unit_dialogues.h"
+
+namespace unconfit {
 
 namespace {
 
@@ -185,3 +188,5 @@ void listAndCorrectData(Screen& screen, PumpingTest& test, const UnitAnswers&) {
     if (test.pairCount <= p) return;
   }
 }
+
+}  // namespace unconfit

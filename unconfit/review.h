@@ -5,6 +5,8 @@
 #include "unconfit/test_data.h"
 #include "unconfit/units.h"
 
+namespace unconfit {
+
 struct Screen;
 
 // Asks time and reading pair by pair into slots 1.., until a time of zero or less (or Enter
@@ -20,3 +22,5 @@ void reviewParameters(Screen& screen, PumpingTest& test, UnitAnswers& answers);
 // until the last page is accepted. A point number outside 1..min(pairCount + 1, 50) is refused
 // with a message and the page is shown again.
 void listAndCorrectData(Screen& screen, PumpingTest& test, const UnitAnswers& answers);
+
+}  // namespace unconfit

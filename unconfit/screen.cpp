@@ -7,6 +7,8 @@
 
 #include "font.h"
 
+namespace unconfit {
+
 namespace {
 
 constexpr int kBytesPerPixelRow = kScreenWidth / 8;
@@ -193,3 +195,5 @@ std::string screenText(const Screen& screen) {
   }
   return text;
 }
+
+}  // namespace unconfit

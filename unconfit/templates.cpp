@@ -8,6 +8,8 @@
 #include "unconfit/console.h"
 #include "unconfit/screen.h"
 
+namespace unconfit {
+
 namespace {
 
 // The shape of a numeric field.
@@ -21,7 +23,7 @@ struct NumberField {
 // A value ready for a field: its magnitude and whether it is below zero. Negative zero is zero:
 // a positive value, and zero, never get a sign.
 struct FieldValue {
-  ExactDecimal magnitude;
+  decimal::ExactDecimal magnitude;
   bool negative = false;
   bool real = false;  // single precision: rounded through eight significant digits first
 };
@@ -30,10 +32,10 @@ struct FieldValue {
 // significant digits first (more when the field shows more), so that a value typed as 2.675,
 // held as 2.67499995, rounds as 2.675 does.
 template <typename KeptDigits>
-ExactDecimal roundForField(const FieldValue& value, KeptDigits kept) {
-  ExactDecimal number = value.magnitude;
-  if (value.real && kept(number) < 8) roundToSignificant(number, 8);
-  roundToSignificant(number, kept(number));
+decimal::ExactDecimal roundForField(const FieldValue& value, KeptDigits kept) {
+  decimal::ExactDecimal number = value.magnitude;
+  if (value.real && kept(number) < 8) decimal::roundToSignificant(number, 8);
+  decimal::roundToSignificant(number, kept(number));
   return number;
 }
 
@@ -48,8 +50,8 @@ std::string exponentForm(const NumberField& field, const FieldValue& value) {
   int mantissaBefore = field.before > 1 ? field.before - 1 : 0;  // one place kept for the sign
   if (mantissaBefore + field.after == 0) mantissaBefore = 1;
   const int significant = mantissaBefore + field.after;
-  const ExactDecimal number =
-      roundForField(value, [&](const ExactDecimal&) { return significant; });
+  const decimal::ExactDecimal number =
+      roundForField(value, [&](const decimal::ExactDecimal&) { return significant; });
   const int exponent = number.digits.empty() ? 0 : number.exponent - mantissaBefore;
 
   std::string text;
@@ -67,17 +69,17 @@ std::string exponentForm(const NumberField& field, const FieldValue& value) {
     text.append(static_cast<std::size_t>(mantissaBefore - 1), ' ');
     text += '0';
   } else {
-    for (int n = 1; n <= mantissaBefore; ++n) text += digitAt(number, n);
+    for (int n = 1; n <= mantissaBefore; ++n) text += decimal::digitAt(number, n);
   }
   if (field.point) text += '.';
-  for (int n = mantissaBefore + 1; n <= significant; ++n) text += digitAt(number, n);
+  for (int n = mantissaBefore + 1; n <= significant; ++n) text += decimal::digitAt(number, n);
   return text + exponentText(exponent);
 }
 
 std::string fixedForm(const NumberField& field, const FieldValue& value) {
   // Digits are kept down to the place 10^-R.
-  const ExactDecimal number =
-      roundForField(value, [&](const ExactDecimal& d) { return d.exponent + field.after; });
+  const decimal::ExactDecimal number = roundForField(
+      value, [&](const decimal::ExactDecimal& d) { return d.exponent + field.after; });
   const int integerDigits = number.digits.empty() || number.exponent < 1 ? 0 : number.exponent;
   const int needed = integerDigits + (value.negative ? 1 : 0);
   if (needed - field.before >= 5) return "%" + exponentForm(field, value);
@@ -92,10 +94,10 @@ std::string fixedForm(const NumberField& field, const FieldValue& value) {
     if (leadingZero) text += '0';
   }
   if (needed > field.before && value.negative) text += '-';
-  for (int n = 1; n <= integerDigits; ++n) text += digitAt(number, n);
+  for (int n = 1; n <= integerDigits; ++n) text += decimal::digitAt(number, n);
   if (field.point) {
     text += '.';
-    for (int place = 1; place <= field.after; ++place) text += digitAtPlace(number, place);
+    for (int place = 1; place <= field.after; ++place) text += decimal::digitAtPlace(number, place);
   }
   return text;
 }
@@ -158,10 +160,10 @@ bool nextField(std::string_view text, std::size_t from, FieldSpan& span) {
 FieldValue fieldValueOf(const TemplateValue& value) {
   FieldValue field;
   if (value.kind == TemplateValue::Kind::whole) {
-    field.magnitude = exactDecimal(value.whole);
+    field.magnitude = decimal::exactDecimal(value.whole);
     field.negative = value.whole < 0;
   } else {
-    field.magnitude = exactDecimal(value.real);
+    field.magnitude = decimal::exactDecimal(value.real);
     field.negative = value.real < 0.0f;
     field.real = true;
   }
@@ -234,3 +236,5 @@ void renderTemplate(std::vector<std::string>& printerLines, OutputTemplate line,
                     std::initializer_list<TemplateValue> values) {
   printerLines.push_back(fillTemplate(line, values));
 }
+
+}  // namespace unconfit

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+namespace unconfit {
+
 struct Screen;
 
 // A template: one whole line of at most 70 characters, a constant of the program.
@@ -119,3 +121,5 @@ inline constexpr OutputTemplate kReportSigmaTemplate{
     "                              SIGMA = .###^^^^"};
 inline constexpr OutputTemplate kReportSpecificStorageTemplate{
     "                   SPECIFIC STORAGE = .###^^^^"};
+
+}  // namespace unconfit

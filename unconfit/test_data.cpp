@@ -1,4 +1,4 @@
-// The test data set: reading and writing its data file, and bringing it to working units.
+// The test data set and its data file: reading and writing the text, deriving drawdowns.
 #include "unconfit/test_data.h"
 
 #include <charconv>
@@ -7,15 +7,11 @@
 #include <limits>
 #include <utility>
 
-#include "unconfit/console.h"
-#include "unconfit/files.h"
+#include "unconfit/number_text.h"
+
+namespace unconfit {
 
 namespace {
-
-// The most of a data file that is read: more than its format can hold (a header of 16 fields
-// and 50 pairs of 2, each field at most 255 characters; 116 fields of 512 bytes with blanks in
-// front and a line end fill 58 KiB). Bytes past it are not read: the data end there.
-constexpr std::size_t kDataFileReadLimit = 65536;
 
 // The message of a file whose pair count the 50 slots cannot take.
 constexpr std::string_view kPairCountRefused = "NUMBER OF PAIRS IN FILE IS NOT 0 TO 50";
@@ -220,16 +216,6 @@ int lastPair(const PumpingTest& test) {
   return test.pairCount < kMaxPairs ? test.pairCount : kMaxPairs;
 }
 
-// The line that stops a data set: the three items in their print zones, as writeLine would
-// place them ("DRAWDOWN " at column 1, k from column 15, the verdict at column 29).
-std::string notPositiveLine(int k) {
-  std::string line = "DRAWDOWN ";
-  line.resize(14, ' ');
-  std::string number = freeWholeText(k);
-  number.resize(14, ' ');
-  return line + number + "IS NOT POSITIVE";
-}
-
 }  // namespace
 
 bool parseTestHeader(DataFieldReader& reader, PumpingTest& test, std::string& error) {
@@ -281,32 +267,6 @@ std::string formatTestData(const PumpingTest& test) {
   return out;
 }
 
-void loadTestData(Screen& screen, PumpingTest& test, LoadForm form) {
-  std::string name = askText(screen, form == LoadForm::use ? "READ FROM WHAT FILE FOR TEST DATA  "
-                                                           : "NAME OF FILE TO BE EDITED  ");
-  std::string contents;
-  std::string error;
-  if (!readTextFile(name, kDataFileReadLimit, contents, error)) fatalError(screen, error);
-  // Read into a copy, so that a file that is refused leaves the run's data set untouched.
-  PumpingTest loaded = test;
-  DataFieldReader reader{contents};
-  if (!parseTestHeader(reader, loaded, error)) fatalError(screen, error);
-  if (form == LoadForm::use) {
-    writeLine(screen, {textItem("THERE ARE"), inZone(wholeItem(loaded.pairCount)),
-                       inZone(textItem("PAIRS"))});
-  }
-  if (!parseTestPairs(reader, loaded, error)) fatalError(screen, error);
-  loaded.timeTyped.fill(false);
-  loaded.dataFileName = name;
-  test = std::move(loaded);
-}
-
-void saveTestData(Screen& screen, PumpingTest& test) {
-  test.dataFileName = askText(screen, "FILE NAME TO STORE DATA ON DISC  ");
-  std::string error;
-  if (!replaceTextFile(test.dataFileName, formatTestData(test), error)) fatalError(screen, error);
-}
-
 void deriveDrawdown(PumpingTest& test, int k) {
   if (k < 1 || k > kMaxPairs) return;
   if (test.measurementType == kElevation) {
@@ -316,16 +276,4 @@ void deriveDrawdown(PumpingTest& test, int k) {
   }
 }
 
-void convertToWorkingUnits(Screen& screen, PumpingTest& test) {
-  const UnitSet& u = test.units;
-  for (int k = 1; k <= lastPair(test); ++k) {
-    deriveDrawdown(test, k);
-    // NaN is not positive either.
-    if (!(test.drawdown[k] > 0.0f)) endRun(screen, RunEnd::nonPositiveDrawdown, notPositiveLine(k));
-    test.time[k] = test.time[k] * u.time.factor;
-    test.drawdown[k] = test.drawdown[k] * u.length.factor;
-  }
-  test.dischargeRate = test.dischargeRate * u.discharge.factor;
-  test.radius = test.radius * u.radius.factor;
-  test.thickness = test.thickness * u.radius.factor;
-}
+}  // namespace unconfit

@@ -4,16 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "unconfit/console.h"
-#include "unconfit/files.h"
-#include "unconfit/screen.h"
+namespace unconfit {
 
 namespace {
 
 constexpr std::string_view kInputPastEnd = "Input past end";
 constexpr std::string_view kOverflow = "Overflow";
 constexpr char kEndOfText = 26;
-constexpr std::string_view kDefaultCurveFile = "B:SN0001.DAT";
 
 // Reads the numbers of a type-curve file one after another, without regard to lines.
 struct NumberReader {
@@ -163,24 +160,4 @@ bool parseTypeCurveFamily(std::string_view text, TypeCurveFamily& family, std::s
   return true;
 }
 
-std::string chooseTypeCurveFile(Screen& screen) {
-  writeLine(screen, "READ FROM WHAT FILE FOR TYPE CURVES");
-  writeBlankLine(screen);
-  writeLine(screen, "     1 = FULL PENETRATION");
-  writeLine(screen, "     2 = OTHER");
-  if (readChoiceKey(screen, "12") == '1') return std::string(kDefaultCurveFile);
-  return askText(screen, "TYPE CURVE FILE NAME  ");
-}
-
-void loadTypeCurveFamily(Screen& screen, TypeCurveFamily& family, const std::string& fileName) {
-  clearScreen(screen);
-  setCursor(screen, 10, 20);
-  writeLine(screen, "READING TYPE CURVE DATA");
-  std::string contents;
-  std::string message;
-  if (!readTextFile(fileName, kCurveFileReadLimit, contents, message)) {
-    fatalError(screen, message);
-  }
-  if (!parseTypeCurveFamily(contents, family, message)) fatalError(screen, message);
-  family.fileName = fileName;
-}
+}  // namespace unconfit

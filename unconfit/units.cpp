@@ -1,11 +1,10 @@
-// The unit dialogues, their labels and factors, and the two typed number forms: feet and inches
-// (FFF.II) and clock times (DDHH.MMSS).
+// The units of a test: the labels and factors of each unit menu, and the two typed number
+// forms, feet and inches (FFF.II) and clock times (DDHH.MMSS).
 #include "unconfit/units.h"
 
 #include <cmath>
-#include <string>
 
-#include "unconfit/console.h"
+namespace unconfit {
 
 // The factors are used with exactly these digits; each says where it comes from.
 const UnitChoice kTimeUnits[6] = {
@@ -57,10 +56,6 @@ const UnitChoice kDischargeUnits[6] = {
 
 namespace {
 
-constexpr int kClockTimeChoice = 5;
-constexpr int kTimeOfDayChoice = 6;
-constexpr int kFeetAndInchesChoice = 2;
-
 // 100/1440, the minutes field (divided by 100) in days; 864 = 86400/100 does the same for the
 // seconds. The constant is the single-precision value nearest to 100/1440 (0x3D8E38E4), not the
 // one nearest to its seven digits 0.0694444, which lies six units in the last place below it.
@@ -68,95 +63,7 @@ constexpr float kMinutesToDays = 0.06944445f;
 static_assert(kMinutesToDays == static_cast<float>(100.0 / 1440.0));
 constexpr float kSecondsToDays = 864.0f;
 
-// Writes the menu lines and returns the choice of the key pressed, 1 to count.
-template <int count>
-int readUnitChoice(Screen& screen, const UnitChoice (&choices)[count]) {
-  std::string keys;
-  for (int n = 1; n <= count; ++n) {
-    writeLine(screen, choices[n - 1].menuLine);
-    keys += static_cast<char>('0' + n);
-  }
-  return readChoiceKey(screen, keys) - '0';
-}
-
-void setUnit(MeasureUnit& unit, const UnitChoice& choice) {
-  unit.label = std::string(choice.label);
-  unit.factor = choice.factor;
-}
-
-// A length asked in the unit chosen; typed as feet and inches when `feetAndInches`.
-float askLength(Screen& screen, std::string_view question, bool feetAndInches) {
-  float value = askReal(screen, question);
-  return feetAndInches ? feetAndInchesToFeet(value) : value;
-}
-
 }  // namespace
-
-void chooseTimeUnit(Screen& screen, PumpingTest& test, UnitAnswers& answers) {
-  writeBlankLine(screen);
-  writeLine(screen, "SELECT UNITS OF TIME FOR  TIME - DRAWDOWN PLOT");
-  writeBlankLine(screen);
-  answers.timeChoice = readUnitChoice(screen, kTimeUnits);
-  setUnit(test.units.time, kTimeUnits[answers.timeChoice - 1]);
-  if (answers.timeChoice == kTimeOfDayChoice) {
-    answers.startTime =
-        clockTimeToDays(askReal(screen, "WHAT IS STARTING TIME ( FORMAT IS DDHH.MMSS )"));
-  }
-}
-
-void chooseLengthUnit(Screen& screen, PumpingTest& test, UnitAnswers& answers) {
-  clearScreen(screen);
-  writeBlankLine(screen);
-  writeLine(screen, " SELECT UNITS OF LENGTH FOR DEPTH OR DRAWDOWN");
-  writeBlankLine(screen);
-  answers.lengthChoice = readUnitChoice(screen, kLengthUnits);
-  setUnit(test.units.length, kLengthUnits[answers.lengthChoice - 1]);
-}
-
-void chooseTransmissivityUnit(Screen& screen, PumpingTest& test, UnitAnswers&) {
-  clearScreen(screen);
-  writeBlankLine(screen);
-  writeLine(screen, " SELECT UNITS OF TRANSMISSIVITY FOR OUTPUT");
-  writeBlankLine(screen);
-  setUnit(test.units.transmissivity,
-          kTransmissivityUnits[readUnitChoice(screen, kTransmissivityUnits) - 1]);
-}
-
-void chooseMeasurementType(Screen& screen, PumpingTest& test, UnitAnswers& answers) {
-  clearScreen(screen);
-  writeBlankLine(screen);
-  writeLine(screen, "  WILL YOU BE INPUTING DEPTH BELOW OR ELEVATION ABOVE A MEASURING POINT ?");
-  writeLine(screen, "        (SELECT  2  IF USING TRANSDUCER OR SIMILAR INSTRUMENT)");
-  writeBlankLine(screen);
-  writeLine(screen, "        1 = DEPTH BELOW - (INCREASING WITH TIME)");
-  writeLine(screen, "        2 = ELEVATION ABOVE - (DECREASES WITH TIME)");
-  writeBlankLine(screen);
-  test.measurementType = std::string(readChoiceKey(screen, "12") == '1' ? kDepth : kElevation);
-  clearScreen(screen);
-  test.staticLevel = askLength(screen, "WHAT IS STATIC WATER LEVEL ? ",
-                               answers.lengthChoice == kFeetAndInchesChoice);
-}
-
-void chooseRadiusUnit(Screen& screen, PumpingTest& test, UnitAnswers& answers) {
-  clearScreen(screen);
-  writeBlankLine(screen);
-  writeLine(screen, "     SELECT UNITS FOR RADIUS TO OBSERVATION POINT AND AQUIFER THICKNESS");
-  writeBlankLine(screen);
-  answers.radiusChoice = readUnitChoice(screen, kRadiusUnits);
-  setUnit(test.units.radius, kRadiusUnits[answers.radiusChoice - 1]);
-  bool feetAndInches = answers.radiusChoice == kFeetAndInchesChoice;
-  test.radius = askLength(screen, "INPUT RADIUS TO OBSERVATION POINT ", feetAndInches);
-  test.thickness = askLength(screen, "INPUT AQUIFER THICKNESS ", feetAndInches);
-}
-
-void chooseDischargeUnit(Screen& screen, PumpingTest& test, UnitAnswers&) {
-  clearScreen(screen);
-  writeLine(screen, "     SELECT UNITS FOR WELL DISCHARGE");
-  writeBlankLine(screen);
-  setUnit(test.units.discharge, kDischargeUnits[readUnitChoice(screen, kDischargeUnits) - 1]);
-  writeBlankLine(screen);
-  test.dischargeRate = askReal(screen, "INPUT WELL DISCHARGE ");
-}
 
 float feetAndInchesToFeet(float x) {
   float magnitude = std::fabs(x);
@@ -186,3 +93,5 @@ void convertClockTimes(PumpingTest& test, const UnitAnswers& answers) {
   // Whatever was typed is now in the unit of the file; nothing of it may be converted again.
   test.timeTyped.fill(false);
 }
+
+}  // namespace unconfit

@@ -3,6 +3,39 @@
 #include <cstring>
 #include <string_view>
 
+namespace vorlane {
+
+using recordconsole::Answer;
+using recordconsole::answerOf;
+using recordconsole::answerText;
+using recordconsole::appendBlanks;
+using recordconsole::appendRepeated;
+using recordconsole::appendText;
+using recordconsole::BlankMode;
+using recordconsole::fatalRealFault;
+using recordconsole::fieldText;
+using recordconsole::formatFixed;
+using recordconsole::integerField;
+using recordconsole::pauseForReturn;
+using recordconsole::readAnswer;
+using recordconsole::realAdd;
+using recordconsole::RealCheck;
+using recordconsole::realDivide;
+using recordconsole::realField;
+using recordconsole::realLog10;
+using recordconsole::realMultiply;
+using recordconsole::realOk;
+using recordconsole::realSubtract;
+using recordconsole::Record;
+using recordconsole::RecordConsole;
+using recordconsole::setPlace;
+using recordconsole::stopProgram;
+using recordconsole::textField;
+using recordconsole::textRecord;
+using recordconsole::writeEmptyRecords;
+using recordconsole::writeHeldRecord;
+using recordconsole::writeRecord;
+
 namespace {
 
 // US gallons in one acre-foot.
@@ -254,3 +287,5 @@ void runVorlane(RecordConsole& console) {
     next = askWhatNext(console, data);
   }
 }
+
+}  // namespace vorlane

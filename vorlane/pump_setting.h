@@ -6,6 +6,8 @@
 
 #include "record_console.h"
 
+namespace vorlane {
+
 inline constexpr int32_t kHeadingWidth = 80;
 
 // Everything the user answers; a repeat with the same parameters keeps all but QMAX and YEARS.
@@ -33,7 +35,10 @@ struct PumpSettingResult {
 
 // Runs the 21 steps of the calculation in their order. False when a step fails: `check` then
 // holds the failure of the earliest failing step and its place ("calculation step N (NAME)").
-bool computePumpSetting(const PumpSettingData& data, PumpSettingResult& result, RealCheck& check);
+bool computePumpSetting(const PumpSettingData& data, PumpSettingResult& result,
+                        recordconsole::RealCheck& check);
 
 // The whole dialogue: banner, analyses, repeats, until the user stops or a fatal error ends it.
-void runVorlane(RecordConsole& console);
+void runVorlane(recordconsole::RecordConsole& console);
+
+}  // namespace vorlane

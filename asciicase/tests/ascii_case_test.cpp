@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace asciicase {
+
 namespace {
 
 TEST(EqualsIgnoringCase, TakesTheAsciiLettersInEitherCaseAndEveryOtherByteAsItIs) {
@@ -43,3 +45,5 @@ TEST(EqualsIgnoringCase, TakesTheAsciiLettersInEitherCaseAndEveryOtherByteAsItIs
 }
 
 }  // namespace
+
+}  // namespace asciicase

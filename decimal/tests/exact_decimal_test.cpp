@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+namespace decimal {
+
 namespace {
 
 std::string shown(const ExactDecimal& number) {
@@ -105,3 +107,5 @@ TEST(DigitAt, ReadsDigitsAndPlacesWithZerosOutside) {
 }
 
 }  // namespace
+
+}  // namespace decimal

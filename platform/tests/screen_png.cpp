@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+using unconfit::kScreenHeight;
+using unconfit::kScreenWidth;
+using unconfit::Screen;
+
 bool readScreenPng(const std::string& path, Screen& screen, std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

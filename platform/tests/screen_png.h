@@ -8,4 +8,4 @@
 
 // Reads the picture into the screen's pixels (the text cells are left alone); false with the
 // message when the file cannot be read or is not 640 x 200.
-bool readScreenPng(const std::string& path, Screen& screen, std::string& error);
+bool readScreenPng(const std::string& path, unconfit::Screen& screen, std::string& error);

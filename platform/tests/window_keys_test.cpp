@@ -5,6 +5,26 @@
 
 #include <string>
 
+using unconfit::KeyPress;
+using unconfit::kKeyBackspace;
+using unconfit::kKeyCtrlC;
+using unconfit::kKeyEnter;
+using unconfit::kKeyEscape;
+using unconfit::kScanAltD;
+using unconfit::kScanAltE;
+using unconfit::kScanAltS;
+using unconfit::kScanAltX;
+using unconfit::kScanCtrlEnd;
+using unconfit::kScanDelete;
+using unconfit::kScanDown;
+using unconfit::kScanEnd;
+using unconfit::kScanF1;
+using unconfit::kScanHome;
+using unconfit::kScanInsert;
+using unconfit::kScanLeft;
+using unconfit::kScanRight;
+using unconfit::kScanUp;
+
 namespace {
 
 struct KeyCase {

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   Shot shot;
-  static Screen screen;
+  static unconfit::Screen screen;
   std::string error;
   if (!readXwd(argv[1], shot, error) || !readScreenPng(argv[2], screen, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -8,6 +8,10 @@
 
 #include "unconfit/screen.h"
 
+using unconfit::kScreenHeight;
+using unconfit::kScreenWidth;
+using unconfit::Screen;
+
 namespace {
 
 struct RectCase {

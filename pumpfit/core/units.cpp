@@ -34,7 +34,7 @@ constexpr std::array<UnitWord, 14> kUnits = {{
 
 const UnitWord* findUnit(std::string_view word, QuantityKind kind) {
   for (const UnitWord& unit : kUnits) {
-    if (unit.kind == kind && equalsIgnoringCase(word, unit.word)) return &unit;
+    if (unit.kind == kind && asciicase::equalsIgnoringCase(word, unit.word)) return &unit;
   }
   return nullptr;
 }

@@ -471,11 +471,11 @@ bool plotFormatOf(const std::string& path, PlotFormat& format, std::string& erro
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
     extension = path.substr(dot + 1);
   }
-  if (equalsIgnoringCase(extension, "png"))
+  if (asciicase::equalsIgnoringCase(extension, "png"))
     format = PlotFormat::png;
-  else if (equalsIgnoringCase(extension, "svg"))
+  else if (asciicase::equalsIgnoringCase(extension, "svg"))
     format = PlotFormat::svg;
-  else if (equalsIgnoringCase(extension, "pdf"))
+  else if (asciicase::equalsIgnoringCase(extension, "pdf"))
     format = PlotFormat::pdf;
   else {
     error = path + ": unknown plot format (name the file .png, .svg or .pdf)";

@@ -183,7 +183,7 @@ bool readDataFile(const Options& options, const std::string& text, ReadTest& rea
   if (!noTableOptions(options, error) || !checkGeometryPair(options, error)) return false;
   Test& test = read.test;
   if (!readUnconfitDataFile(text, options.input, test, read.unconfitUnits, error)) return false;
-  const UnitSet& units = read.unconfitUnits.set;
+  const unconfit::UnitSet& units = read.unconfitUnits.set;
   char value[32];
   std::snprintf(value, sizeof value, "%g",
                 test.rate / read.unconfitUnits.cubicMetresPerSecondPerRate);
@@ -233,7 +233,7 @@ bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
 
 // A test description is known by its name: FILE.toml, in any case.
 bool isDescriptionName(const std::string& path) {
-  return equalsIgnoringCase(std::filesystem::path(path).extension().string(), ".toml");
+  return asciicase::equalsIgnoringCase(std::filesystem::path(path).extension().string(), ".toml");
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ struct TableReader {
                          " column \"" + ref.name + "\"");
     }
     for (std::size_t i = 0; i < header->size(); ++i) {
-      if (equalsIgnoringCase((*header)[i].text, ref.name)) {
+      if (asciicase::equalsIgnoringCase((*header)[i].text, ref.name)) {
         index = static_cast<int>(i);
         return true;
       }

@@ -38,10 +38,10 @@ std::string withCrLf(std::string_view text) {
 // Where the reading stopped, and the line each pair's time starts on, by reading the file a
 // second time field by field with unconfit's reader. True when the whole file reads.
 bool walkPairs(std::string_view text, std::vector<int>& pairLines, std::size_t& stopped) {
-  DataFieldReader reader{text, 0};
-  PumpingTest scratch;
+  unconfit::DataFieldReader reader{text, 0};
+  unconfit::PumpingTest scratch;
   std::string error;
-  if (!parseTestHeader(reader, scratch, error)) {
+  if (!unconfit::parseTestHeader(reader, scratch, error)) {
     stopped = reader.position;
     return false;
   }
@@ -55,7 +55,7 @@ bool walkPairs(std::string_view text, std::vector<int>& pairLines, std::size_t& 
     placeOf(text, at, line, column);
     pairLines.push_back(line);
     scratch.pairCount = 1;
-    if (!parseTestPairs(reader, scratch, error)) {
+    if (!unconfit::parseTestPairs(reader, scratch, error)) {
       stopped = reader.position;
       return false;
     }
@@ -63,7 +63,7 @@ bool walkPairs(std::string_view text, std::vector<int>& pairLines, std::size_t& 
   return true;
 }
 
-TimeUnit timeUnitOf(const MeasureUnit& unit) {
+TimeUnit timeUnitOf(const unconfit::MeasureUnit& unit) {
   if (unit.label == "SECONDS") return TimeUnit::s;
   if (unit.label == "MINUTES") return TimeUnit::min;
   if (unit.label == "HOURS") return TimeUnit::h;
@@ -75,17 +75,17 @@ TimeUnit timeUnitOf(const MeasureUnit& unit) {
   return TimeUnit::d;
 }
 
-LengthUnit lengthUnitOf(const MeasureUnit& unit) {
+LengthUnit lengthUnitOf(const unconfit::MeasureUnit& unit) {
   return unit.label == "METERS" ? LengthUnit::m : LengthUnit::ft;
 }
 
-MeasureUnit unitOf(const UnitChoice& choice) {
+unconfit::MeasureUnit unitOf(const unconfit::UnitChoice& choice) {
   return {std::string(choice.label), choice.factor};
 }
 
 // unconfit's discharge choice for a rate unit word: its own where it has one, else cubic
 // feet or cubic metres per minute; `toSI` is what one of the chosen unit is in m3/s.
-const UnitChoice& dischargeChoice(const std::string& word, double& toSI) {
+const unconfit::UnitChoice& dischargeChoice(const std::string& word, double& toSI) {
   struct Row {
     const char* word;
     int choice;           // index into kDischargeUnits
@@ -99,7 +99,7 @@ const UnitChoice& dischargeChoice(const std::string& word, double& toSI) {
     if (word == row.word) found = &row;
   }
   unitToSI(found->written, QuantityKind::rate, toSI);
-  return kDischargeUnits[found->choice];
+  return unconfit::kDischargeUnits[found->choice];
 }
 
 }  // namespace
@@ -126,12 +126,12 @@ bool isUnconfitDataFile(std::string_view text) {
 bool readUnconfitDataFile(std::string_view text, const std::string& fileName, Test& test,
                           UnconfitUnits& units, InputError& error) {
   const std::string crlf = withCrLf(text);
-  PumpingTest data;
+  unconfit::PumpingTest data;
   std::string message;
   std::vector<int> pairLines;
   std::size_t stopped = 0;
   const bool walked = walkPairs(crlf, pairLines, stopped);
-  if (!parseTestData(crlf, data, message) || !walked) {
+  if (!unconfit::parseTestData(crlf, data, message) || !walked) {
     error = {fileName, 0, 0,
              "unconfit data file: " + (message.empty() ? std::string("cannot be read") : message)};
     placeOf(crlf, stopped, error.line, error.column);
@@ -153,7 +153,7 @@ bool readUnconfitDataFile(std::string_view text, const std::string& fileName, Te
   LeftOut early;
   LeftOut notPositive;
   for (int k = 1; k <= data.pairCount; ++k) {
-    deriveDrawdown(data, k);
+    unconfit::deriveDrawdown(data, k);
     Point point;
     point.time = static_cast<double>(data.time[static_cast<std::size_t>(k)]) * units.secondsPerTime;
     point.drawdown =
@@ -183,13 +183,14 @@ UnconfitUnits unconfitUnitsFor(TimeUnit time, LengthUnit length, const std::stri
                                OutputUnits output) {
   UnconfitUnits units;
   const int timeChoice[] = {1, 0, 2, 3};  // s, min, h, d
-  units.set.time = unitOf(kTimeUnits[timeChoice[static_cast<int>(time)]]);
+  units.set.time = unitOf(unconfit::kTimeUnits[timeChoice[static_cast<int>(time)]]);
   units.secondsPerTime = secondsPer(time);
   const bool feet = length == LengthUnit::ft;
-  units.set.length = unitOf(kLengthUnits[feet ? 0 : 2]);
-  units.set.radius = unitOf(kRadiusUnits[feet ? 0 : 2]);
+  units.set.length = unitOf(unconfit::kLengthUnits[feet ? 0 : 2]);
+  units.set.radius = unitOf(unconfit::kRadiusUnits[feet ? 0 : 2]);
   units.metresPerLength = units.metresPerRadius = metresPer(length);
-  units.set.transmissivity = unitOf(kTransmissivityUnits[output == OutputUnits::ft ? 1 : 4]);
+  units.set.transmissivity =
+      unitOf(unconfit::kTransmissivityUnits[output == OutputUnits::ft ? 1 : 4]);
   units.set.discharge = unitOf(dischargeChoice(rateUnit, units.cubicMetresPerSecondPerRate));
   return units;
 }
@@ -234,11 +235,11 @@ std::string unconfitDataFile(const Test& test, int well, const WellFit& fit,
                    [](const Point* a, const Point* b) { return a->time < b->time; });
   std::vector<double> times;
   for (const Point* p : used) times.push_back(p->time);
-  const std::vector<std::size_t> chosen = thinInLogTime(times, kMaxPairs);
+  const std::vector<std::size_t> chosen = thinInLogTime(times, unconfit::kMaxPairs);
 
-  PumpingTest data;
+  unconfit::PumpingTest data;
   data.units = units.set;
-  data.measurementType = std::string(kDepth);
+  data.measurementType = std::string(unconfit::kDepth);
   data.staticLevel = 0.0f;
   data.radius = static_cast<float>(source.radius / units.metresPerRadius);
   data.thickness = static_cast<float>(test.thickness / units.metresPerRadius);
@@ -249,7 +250,7 @@ std::string unconfitDataFile(const Test& test, int well, const WellFit& fit,
     data.time[k + 1] = static_cast<float>(p.time / units.secondsPerTime);
     data.reading[k + 1] = static_cast<float>(p.drawdown / units.metresPerLength);
   }
-  return formatTestData(data);
+  return unconfit::formatTestData(data);
 }
 
 }  // namespace pumpfit

@@ -18,7 +18,7 @@ namespace pumpfit {
 // The units of a data file and what one of each is in SI: the file's own factors when the
 // input was a data file, the exact ones otherwise.
 struct UnconfitUnits {
-  UnitSet set;
+  unconfit::UnitSet set;
   double secondsPerTime = 60.0;
   double metresPerLength = 1.0;  // readings
   double metresPerRadius = 1.0;  // radius and thickness

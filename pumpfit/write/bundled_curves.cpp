@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "unconfit/files.h"
+#include "unconfit/library_folder.h"
 
 namespace pumpfit {
 
-int nearestCurve(const TypeCurveFamily& family, double beta) {
+int nearestCurve(const unconfit::TypeCurveFamily& family, double beta) {
   int best = 1;
   double bestDistance = std::numeric_limits<double>::infinity();
-  for (int k = 1; k <= kCurveCount; ++k) {
+  for (int k = 1; k <= unconfit::kCurveCount; ++k) {
     const double curveBeta = static_cast<double>(family.curves[static_cast<std::size_t>(k)].beta);
     if (!(curveBeta > 0.0)) continue;
     const double distance = std::abs(std::log(curveBeta) - std::log(beta));
@@ -23,16 +24,19 @@ int nearestCurve(const TypeCurveFamily& family, double beta) {
 }
 
 bool nearestBundledCurve(double beta, NearestCurve& nearest, std::string& error) {
-  // "B:" names the bundled library to unconfit's file layer.
+  // "B:" names the bundled library to unconfit's file layer, installed beside the program as
+  // unconfit finds it.
+  const std::string library = unconfit::curveLibraryBesideProgram();
   std::string text;
   std::string message;
-  if (!::readTextFile("B:SN0001.DAT", kCurveFileReadLimit, text, message)) {
-    error = "the bundled type curves cannot be read (" + resolveFileName("B:SN0001.DAT") +
-            "): " + message;
+  if (!unconfit::readTextFile("B:SN0001.DAT", library, unconfit::kCurveFileReadLimit, text,
+                              message)) {
+    error = "the bundled type curves cannot be read (" +
+            unconfit::resolveFileName("B:SN0001.DAT", library) + "): " + message;
     return false;
   }
-  static TypeCurveFamily family;  // some 11 kB: kept off the stack
-  if (!parseTypeCurveFamily(text, family, message)) {
+  static unconfit::TypeCurveFamily family;  // some 11 kB: kept off the stack
+  if (!unconfit::parseTypeCurveFamily(text, family, message)) {
     error = "the bundled type curves cannot be read: " + message;
     return false;
   }

@@ -10,7 +10,7 @@
 namespace pumpfit {
 
 // The curve (1 to 20) whose beta is nearest to `beta` in log beta.
-int nearestCurve(const TypeCurveFamily& family, double beta);
+int nearestCurve(const unconfit::TypeCurveFamily& family, double beta);
 
 // The nearest curve of the bundled full-penetration family. False with a message when the
 // family cannot be read.

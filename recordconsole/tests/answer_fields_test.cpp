@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <string>
 
+namespace recordconsole {
+
 namespace {
 
 struct RealCase {
@@ -173,3 +175,5 @@ TEST(FieldSequence, FieldsFollowOneAnotherAcrossSkipsAndCommas) {
 }
 
 }  // namespace
+
+}  // namespace recordconsole

@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+namespace recordconsole {
+
 namespace {
 
 struct FixedCase {
@@ -104,3 +106,5 @@ TEST(FormatInteger, EditsIntegersIntoTheirFields) {
 }
 
 }  // namespace
+
+}  // namespace recordconsole

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace recordconsole {
+
 namespace {
 
 enum class Op { add, subtract, multiply, divide, log10, power };
@@ -114,3 +116,5 @@ TEST(RealMath, MessagesAndCodes) {
 }
 
 }  // namespace
+
+}  // namespace recordconsole

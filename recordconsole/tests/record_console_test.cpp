@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace recordconsole {
+
 namespace {
 
 // A console in memory with a script of typed lines; the output is compared as one string.
@@ -372,3 +374,5 @@ TEST_F(ConsoleFixture, MemoryOutputStopsAtItsCapacity) {
 }
 
 }  // namespace
+
+}  // namespace recordconsole

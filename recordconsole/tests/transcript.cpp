@@ -9,6 +9,8 @@
 #include "compare_bytes.h"
 #include "run_program.h"
 
+namespace recordconsole {
+
 std::vector<std::string> transcriptCases(const std::string& casesDir) {
   std::vector<std::string> names;
   std::error_code unreadable;  // a folder that cannot be listed gives no cases
@@ -38,3 +40,5 @@ void expectTranscript(const std::string& binary, const std::string& casesDir,
                   << firstDifference(expected, run.output);
   }
 }
+
+}  // namespace recordconsole

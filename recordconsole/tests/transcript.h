@@ -8,6 +8,8 @@
 #include "run_program.h"
 #include "test_files.h"
 
+namespace recordconsole {
+
 // `binary` on a pseudo-terminal, `typed` sent as the user's keys all at once.
 inline ChildRun runOnTerminal(const std::string& binary, const std::string& typed) {
   ChildSetup setup;
@@ -45,3 +47,5 @@ std::vector<std::string> transcriptCases(const std::string& casesDir);
 // working folder and the first differing line is shown.
 void expectTranscript(const std::string& binary, const std::string& casesDir,
                       const std::string& name);
+
+}  // namespace recordconsole

@@ -6,6 +6,14 @@
 
 #include "number_edit.h"
 
+namespace trimos {
+
+using recordconsole::fieldText;
+using recordconsole::formatFixed;
+using recordconsole::RealCheck;
+using recordconsole::RealFault;
+using recordconsole::realOk;
+
 namespace {
 
 StepTest stepsOf(std::initializer_list<float> q, std::initializer_list<float> sw) {
@@ -194,3 +202,5 @@ TEST(LossFit, SearchesThatCannotEndStopWhereEveryLaterTrialFitsAlike) {
 }
 
 }  // namespace
+
+}  // namespace trimos

@@ -4,10 +4,12 @@
 
 #include "transcript.h"
 
+namespace trimos {
+
 namespace {
 
 TEST(TrimosTerminal, WritesNoLineEndAfterAnswers) {
-  const ChildRun run = runOnTerminal(TRIMOS_BINARY, "1\nN\n\n0\n");
+  const ChildRun run = recordconsole::runOnTerminal(TRIMOS_BINARY, "1\nN\n\n0\n");
   if (!run.started) GTEST_SKIP() << "no pseudo-terminal on this machine";
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output,
@@ -23,7 +25,7 @@ TEST(TrimosTerminal, WritesNoLineEndAfterAnswers) {
 }
 
 TEST(TrimosTerminal, CtrlDOnAnEmptyLineEndsTheRun) {
-  const ChildRun run = runOnTerminal(TRIMOS_BINARY, "2\n\x04");
+  const ChildRun run = recordconsole::runOnTerminal(TRIMOS_BINARY, "2\n\x04");
   if (!run.started) GTEST_SKIP() << "no pseudo-terminal on this machine";
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output,
@@ -36,3 +38,5 @@ TEST(TrimosTerminal, CtrlDOnAnEmptyLineEndsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace trimos

@@ -7,6 +7,8 @@
 
 #include "support.h"
 
+namespace unconfit {
+
 namespace {
 
 TEST(FreeNumberText, DigitsOfTheExamplesAndEdges) {
@@ -555,3 +557,5 @@ TEST(AnswerItems, RandomLinesAreTakenOrRefusedNeverOverrun) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

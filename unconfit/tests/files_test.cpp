@@ -21,8 +21,8 @@
 #include <string>
 
 #include "run_program.h"
-#include "support.h"
-#include "unconfit/platform.h"
+#include "test_files.h"
+#include "unconfit/library_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -94,21 +94,27 @@ int close(int fd) {
 }
 }
 
+namespace unconfit {
 namespace {
 
 // The names in the folder, to see that a save leaves nothing of its own behind.
 TEST(FileNames, TheBPrefixNamesTheCurveLibrary) {
-  std::string library = platformCurveLibraryFolder();
+  std::string library = curveLibraryBesideProgram();
   ASSERT_FALSE(library.empty());
   EXPECT_EQ(library.back(), '/');
-  EXPECT_EQ(resolveFileName("B:SN0001.DAT"), library + "SN0001.DAT");
-  EXPECT_EQ(resolveFileName("b:sn0002.dat"), library + "SN0002.DAT");
-  EXPECT_EQ(resolveFileName("TEST.DAT"), "TEST.DAT");
-  EXPECT_EQ(resolveFileName("A:TEST.DAT"), "A:TEST.DAT");
-  EXPECT_EQ(resolveFileName("data/B:X"), "data/B:X");
+  EXPECT_EQ(resolveFileName("B:SN0001.DAT", library), library + "SN0001.DAT");
+  EXPECT_EQ(resolveFileName("b:sn0002.dat", library), library + "SN0002.DAT");
+  EXPECT_EQ(resolveFileName("TEST.DAT", library), "TEST.DAT");
+  EXPECT_EQ(resolveFileName("A:TEST.DAT", library), "A:TEST.DAT");
+  EXPECT_EQ(resolveFileName("data/B:X", library), "data/B:X");
 }
 
 constexpr std::size_t kNoLimit = std::size_t{1} << 30;
+
+// The folder that "B:" names where a test reads names of its own: the bundled library.
+std::string bundledLibrary() {
+  return curveLibraryBesideProgram();
+}
 
 // File names were not case-sensitive on the system the programs come from: "B:" and the names
 // of the library's files match in any case and open the file as the library names it. A name
@@ -122,7 +128,6 @@ TEST(FileNames, LibraryNamesMatchInAnyCase) {
   writeBytes("LIBRARY/SUB/IN.DAT", "inside");
   writeBytes("TEST.DAT", "data");
   const std::string library = (fs::current_path() / "LIBRARY").string() + "/";
-  memorySetCurveFolder(library);
   struct Case {
     const char* typed;
     std::string path;
@@ -143,18 +148,18 @@ TEST(FileNames, LibraryNamesMatchInAnyCase) {
       {"LIBRARY/sn0001.dat", "LIBRARY/sn0001.dat", nullptr},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(resolveFileName(c.typed), c.path) << c.typed;
+    EXPECT_EQ(resolveFileName(c.typed, library), c.path) << c.typed;
     std::string contents;
     std::string message;
     if (c.contents != nullptr) {
-      EXPECT_TRUE(readTextFile(c.typed, kNoLimit, contents, message)) << c.typed << ": " << message;
+      EXPECT_TRUE(readTextFile(c.typed, library, kNoLimit, contents, message))
+          << c.typed << ": " << message;
       EXPECT_EQ(contents, c.contents) << c.typed;
     } else {
-      EXPECT_FALSE(readTextFile(c.typed, kNoLimit, contents, message)) << c.typed;
+      EXPECT_FALSE(readTextFile(c.typed, library, kNoLimit, contents, message)) << c.typed;
       EXPECT_EQ(message, "File not found") << c.typed;
     }
   }
-  memorySetCurveFolder("");
 }
 
 TEST(ReadTextFile, ReadsEveryByte) {
@@ -163,11 +168,11 @@ TEST(ReadTextFile, ReadsEveryByte) {
   writeBytes("TEST.DAT", bytes);
   std::string contents;
   std::string message;
-  ASSERT_TRUE(readTextFile("TEST.DAT", kNoLimit, contents, message)) << message;
+  ASSERT_TRUE(readTextFile("TEST.DAT", bundledLibrary(), kNoLimit, contents, message)) << message;
   EXPECT_EQ(contents, bytes);
   std::string big(100000, 'x');
   writeBytes("BIG.DAT", big);
-  ASSERT_TRUE(readTextFile("BIG.DAT", kNoLimit, contents, message)) << message;
+  ASSERT_TRUE(readTextFile("BIG.DAT", bundledLibrary(), kNoLimit, contents, message)) << message;
   EXPECT_EQ(contents, big);
 }
 
@@ -183,7 +188,7 @@ TEST(ReadTextFile, ReadsNoMoreThanItsLimit) {
         std::size_t{29999}, std::size_t{30000}, std::size_t{30001}}) {
     std::string contents = "old";
     std::string message;
-    ASSERT_TRUE(readTextFile("BIG.DAT", limit, contents, message)) << message;
+    ASSERT_TRUE(readTextFile("BIG.DAT", bundledLibrary(), limit, contents, message)) << message;
     EXPECT_EQ(contents, big.substr(0, limit)) << limit;
   }
 }
@@ -211,7 +216,7 @@ TEST(ReadTextFile, FaultsGiveTheirMessages) {
   for (const Case& c : cases) {
     std::string contents = "kept";
     std::string message;
-    EXPECT_FALSE(readTextFile(c.name, kNoLimit, contents, message)) << c.name;
+    EXPECT_FALSE(readTextFile(c.name, bundledLibrary(), kNoLimit, contents, message)) << c.name;
     EXPECT_EQ(message, c.message) << c.name;
   }
 }
@@ -266,15 +271,14 @@ TEST(ReplaceTextFile, TheCurveLibraryIsNeverWritten) {
   ScratchFolder scratch;
   fs::create_directory("LIBRARY");
   writeBytes("LIBRARY/SN0001.DAT", "curves");
-  memorySetCurveFolder((fs::current_path() / "LIBRARY").string() + "/");
   for (const char* name : {"B:SN0001.DAT", "b:SN0001.DAT", "B:NEW.DAT"}) {
     std::string message;
     EXPECT_FALSE(replaceTextFile(name, "data", message)) << name;
     EXPECT_EQ(message, "Disk Write Protect") << name;
   }
-  memorySetCurveFolder("");
   EXPECT_EQ(readBytes("LIBRARY/SN0001.DAT"), "curves");
   EXPECT_EQ(folderNames("LIBRARY"), "SN0001.DAT");
+  EXPECT_EQ(folderNames("."), "LIBRARY");
 }
 
 // A disk that fills during the save: the file size limit makes the system refuse the bytes past
@@ -438,7 +442,7 @@ TEST(ReadTextFile, AFileThatMayNotBeReadIsRefused) {
         if (!dropSuperuserRights()) std::_Exit(2);
         std::string contents;
         std::string message;
-        bool ok = readTextFile("SECRET.DAT", kNoLimit, contents, message);
+        bool ok = readTextFile("SECRET.DAT", bundledLibrary(), kNoLimit, contents, message);
         std::fprintf(stderr, "[%s]\n", message.c_str());
         std::_Exit(ok ? 1 : 0);
       },
@@ -465,3 +469,4 @@ TEST(ReplaceTextFile, AProtectedFileIsNotReplaced) {
 }
 
 }  // namespace
+}  // namespace unconfit

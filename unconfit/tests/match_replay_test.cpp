@@ -15,6 +15,8 @@
 #include "unconfit/match.h"
 #include "unconfit/plot.h"
 
+namespace unconfit {
+
 namespace {
 
 // Six pairs, times in minutes and depths in feet over a static level of 10 feet: drawdowns
@@ -393,3 +395,5 @@ TEST_F(MatchSession, OptionSixStartsANewDataSet) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

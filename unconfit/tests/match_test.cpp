@@ -12,6 +12,8 @@
 #include "support.h"
 #include "unconfit/console.h"
 
+namespace unconfit {
+
 namespace {
 
 // Curve 1 rises 30 rows a point: row 30*j, so that interpolation gives round numbers.
@@ -663,3 +665,5 @@ TEST(MatchWholeRun, TimeOfZeroEndsTheRunWhenThePictureIsDrawn) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

@@ -14,6 +14,8 @@
 #include "unconfit/test_data.h"
 #include "unconfit/type_curves.h"
 
+namespace unconfit {
+
 namespace {
 
 // A test in working units: 100 cubic feet per minute, radius 100 feet, thickness 50 feet,
@@ -432,3 +434,5 @@ TEST(ResultsReport, PrinterFaultEndsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

@@ -8,6 +8,8 @@
 
 #include "unconfit/console.h"
 
+namespace unconfit {
+
 namespace {
 
 // Sets point j of curve c of the family.
@@ -536,3 +538,5 @@ TEST_F(PlotFixture, FirstPictureDrawsTheGridAfterTheCurves) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

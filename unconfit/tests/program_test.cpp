@@ -6,6 +6,8 @@
 
 #include "support.h"
 
+namespace unconfit {
+
 namespace {
 
 std::vector<std::string> rowsOf(const std::string& text) {
@@ -213,3 +215,5 @@ TEST(RunEnds, RandomKeyScriptsEndCleanly) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

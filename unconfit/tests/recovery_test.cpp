@@ -18,6 +18,8 @@
 
 #include "support.h"
 
+namespace unconfit {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -322,3 +324,5 @@ TEST(Recovery, TheNameHoldsTheLocalDateAndTime) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

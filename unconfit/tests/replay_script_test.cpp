@@ -13,6 +13,8 @@ static bool operator==(const ScriptStep& a, const ScriptStep& b) {
          a.key.scanCode == b.key.scanCode;
 }
 
+namespace unconfit {
+
 namespace {
 
 struct ScriptCase {
@@ -175,3 +177,5 @@ TEST(MemoryBackend, ResetForgetsEverything) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

@@ -18,6 +18,8 @@
 #include "support.h"
 #include "unconfit/test_data.h"
 
+namespace unconfit {
+
 namespace {
 
 const std::filesystem::path kGolden = UNCONFIT_GOLDEN_DIR;
@@ -331,3 +333,5 @@ TEST(ReplayTool, EmptyScriptShowsTheStartScreenAndEndsWith3) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

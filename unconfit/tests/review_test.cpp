@@ -7,6 +7,9 @@
 #include <string>
 
 #include "support.h"
+#include "test_data_dialogues.h"
+
+namespace unconfit {
 
 namespace {
 
@@ -398,3 +401,5 @@ TEST_F(Review, NewPathConvertsEveryTypedTime) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

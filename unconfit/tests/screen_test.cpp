@@ -7,6 +7,8 @@
 #include "font.h"
 #include "support.h"
 
+namespace unconfit {
+
 namespace {
 
 // The 8 x 8 pixels of a text cell as 8 row bytes.
@@ -270,3 +272,5 @@ TEST(Drawing, EllipseClippedAndFarAwayIsNoError) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

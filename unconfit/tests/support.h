@@ -14,6 +14,8 @@
 #include "unconfit/screen.h"
 #include "unconfit/test_data.h"
 
+namespace unconfit {
+
 // The parameters computed and the three status lines written whole, as the first picture of a
 // match has them: the expected screens of the match tests start from it.
 inline void updateParameters(Screen& screen, const MatchContext& match) {
@@ -127,3 +129,5 @@ inline std::string testCurveFamilyText() {
   text += '\x1A';
   return text;
 }
+
+}  // namespace unconfit

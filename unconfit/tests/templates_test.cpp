@@ -14,6 +14,8 @@
 
 #include "unconfit/screen.h"
 
+namespace unconfit {
+
 namespace {
 
 struct RealCase {
@@ -418,3 +420,5 @@ TEST(TemplateLine, RandomTemplatesAndValues) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "support.h"
+#include "test_data_dialogues.h"
+
+namespace unconfit {
 
 namespace {
 
@@ -607,3 +610,5 @@ TEST(SaveDialogue, AFailedSaveEndsTheRunAndKeepsTheEarlierFile) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "support.h"
+#include "type_curve_dialogues.h"
+
+namespace unconfit {
 
 namespace {
 
@@ -390,3 +393,5 @@ TEST(TypeCurveParse, RandomTextsNeverReachPastTheSlots) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "support.h"
+#include "unit_dialogues.h"
+
+namespace unconfit {
 
 namespace {
 
@@ -291,3 +294,5 @@ TEST_F(Dialogue, HeldAnswersKeepTheLastChoice) {
 }
 
 }  // namespace
+
+}  // namespace unconfit

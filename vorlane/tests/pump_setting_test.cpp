@@ -5,6 +5,13 @@
 #include <cmath>
 #include <string>
 
+namespace vorlane {
+
+using recordconsole::fieldText;
+using recordconsole::formatFixed;
+using recordconsole::RealCheck;
+using recordconsole::RealFault;
+
 namespace {
 
 // The worked example: a 500 gpm test, T = 20000 gpd/ft, 20 ft at 100 min; 800 gpm maximum,
@@ -105,3 +112,5 @@ TEST(PumpSetting, TheEarliestFailingStepDecidesTheReport) {
 }
 
 }  // namespace
+
+}  // namespace vorlane

@@ -6,6 +6,8 @@
 
 #include "transcript.h"
 
+namespace vorlane {
+
 namespace {
 
 const std::string kPrompt = "Please press <return> to continue.";
@@ -27,7 +29,7 @@ TEST(VorlaneTerminal, ThePauseWritesOnlyItsPrompts) {
   for (const Case& c : cases) {
     const std::string typed =
         std::string("W\n500\n20000\n100\n20\n800\n300\n20\n150\n2\n20\n") + c.typed + "\n0\n2\n";
-    const ChildRun run = runOnTerminal(VORLANE_BINARY, typed);
+    const ChildRun run = recordconsole::runOnTerminal(VORLANE_BINARY, typed);
     if (!run.started) GTEST_SKIP() << "no pseudo-terminal on this machine";
     EXPECT_EQ(run.status, 0) << c.typed;
     const std::size_t pause = run.output.find("TO BE:  279.35\r\nPause.\r\n");
@@ -40,3 +42,5 @@ TEST(VorlaneTerminal, ThePauseWritesOnlyItsPrompts) {
 }
 
 }  // namespace
+
+}  // namespace vorlane

@@ -162,9 +162,9 @@ TEST(UnconfitFile, WritesTheUsedPairsInTheInputsUnits) {
   const UnconfitUnits units =
       unconfitUnitsFor(TimeUnit::min, LengthUnit::ft, "gpm", OutputUnits::ft);
   const std::string file = unconfitDataFile(test, 0, fit, units);
-  PumpingTest back;
+  unconfit::PumpingTest back;
   std::string error;
-  ASSERT_TRUE(parseTestData(file, back, error)) << error;
+  ASSERT_TRUE(unconfit::parseTestData(file, back, error)) << error;
   EXPECT_EQ(back.pairCount, 50);
   EXPECT_EQ(back.units.time.label, "MINUTES");
   EXPECT_EQ(back.units.length.label, "DECIMAL FEET");

@@ -226,10 +226,10 @@ TEST(Report, ResidualTableHoldsTheUsedPairsInOutputUnits) {
 }
 
 TEST(BundledCurves, NearestInLogBeta) {
-  TypeCurveFamily family;
+  unconfit::TypeCurveFamily family;
   const float betas[] = {0.001f, 0.004f, 0.01f, 0.02f, 0.03f, 0.06f, 0.1f, 0.2f, 0.4f, 0.6f,
                          0.8f,   1.0f,   1.5f,  2.0f,  2.5f,  3.0f,  4.0f, 5.0f, 6.0f, 7.0f};
-  for (int k = 1; k <= kCurveCount; ++k)
+  for (int k = 1; k <= unconfit::kCurveCount; ++k)
     family.curves[static_cast<std::size_t>(k)].beta = betas[k - 1];
   EXPECT_EQ(nearestCurve(family, 0.7), 11) << "0.7 is nearer to 0.8 than to 0.6 in log beta";
   EXPECT_EQ(nearestCurve(family, 0.69), 10);

@@ -8,8 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "unconfit/number_text.h"
 #include "unconfit/platform.h"
 #include "unconfit/screen.h"
+
+namespace unconfit {
 
 // ---- The end of a run ------------------------------------------------------------------
 
@@ -66,14 +69,6 @@ void writeLine(Screen& screen, std::string_view text);
 void writeText(Screen& screen, std::string_view text);
 // A line break with nothing before it.
 void writeBlankLine(Screen& screen);
-
-// Free number text: a sign character (blank or "-"), up to seven significant digits in
-// fixed or exponent form, and a trailing blank. 0.5 -> " .5 ", 1e7 -> " 1E+07 ".
-std::string freeNumberText(float value);
-// The digits alone, with "-" for a negative value: the form of numbers in the data file.
-std::string numberDigits(float value);
-// A whole number: " 12 ", "-3 ".
-std::string freeWholeText(int value);
 
 // ---- Keys -------------------------------------------------------------------------------
 
@@ -136,3 +131,5 @@ std::string readAnswerLine(Screen& screen);
 std::string askText(Screen& screen, std::string_view question);
 float askReal(Screen& screen, std::string_view question, bool withMark = false);
 int askWhole(Screen& screen, std::string_view question, bool withMark = false);
+
+}  // namespace unconfit

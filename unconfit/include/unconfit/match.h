@@ -12,6 +12,8 @@
 #include "unconfit/test_data.h"
 #include "unconfit/type_curves.h"
 
+namespace unconfit {
+
 // How the match ended: option "5 = EXIT PROGRAM" or option "6 = DO ANOTHER DATA SET".
 enum class MatchOutcome { exitProgram, anotherDataSet };
 
@@ -58,3 +60,5 @@ KeyAction classifyMatchKey(const KeyPress& key, MatchStep& step);
 // parameters; B asks for a curve number (again while it is outside 1..20) and draws that curve
 // as a line. Returns the action so that the loop can open the option menu.
 KeyAction handleMatchKey(Screen& screen, const MatchContext& match, const KeyPress& key);
+
+}  // namespace unconfit

@@ -2,6 +2,8 @@
 // and the run's match position, data picture and parameters, which the match changes.
 #pragma once
 
+namespace unconfit {
+
 struct PumpingTest;
 struct TypeCurveFamily;
 struct MatchPosition;
@@ -15,3 +17,5 @@ struct MatchContext {
   DataPicture& picture;
   AquiferParameters& parameters;
 };
+
+}  // namespace unconfit

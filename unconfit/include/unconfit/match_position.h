@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace unconfit {
+
 // late: type B curves, matched with the late data points; early: type A curves, early points.
 enum class CurveType { late, early };
 
@@ -47,3 +49,5 @@ float timeUnderReference(const MatchPosition& position);
 
 // The data drawdown under the reference point, in feet: 10^((drawdownOneRow - referenceRow)/55).
 float drawdownUnderReference(const MatchPosition& position);
+
+}  // namespace unconfit

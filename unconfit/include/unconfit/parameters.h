@@ -9,6 +9,8 @@
 #include "unconfit/match_context.h"
 #include "unconfit/match_position.h"
 
+namespace unconfit {
+
 struct Screen;
 struct PumpingTest;
 struct TypeCurveFamily;
@@ -72,3 +74,5 @@ void showResultsReport(Screen& screen, const MatchContext& match);
 // column 20, then the printed report as one job; returns at once. A printer fault ends the run
 // with the printer's message.
 void printResultsReport(Screen& screen, const MatchContext& match);
+
+}  // namespace unconfit

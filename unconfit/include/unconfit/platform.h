@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace unconfit {
+
 struct Screen;
 
 // One key press as the program sees it: a character, or (character 0) a key without a
@@ -58,3 +60,5 @@ std::string platformCurveLibraryFolder();
 
 // The time now, for the names of the files that record when they were written.
 std::time_t platformTime();
+
+}  // namespace unconfit

@@ -12,6 +12,8 @@
 #include "unconfit/test_data.h"
 #include "unconfit/type_curves.h"
 
+namespace unconfit {
+
 // The right edge of the grid, where the first shown curve point is drawn, and the columns
 // between curve points (1/40 of a decade), in pixels.
 constexpr int kGridRight = 639;
@@ -69,3 +71,5 @@ void moveDataPoints(Screen& screen, const PumpingTest& test, MatchPosition& posi
 // draws the curves, the data points, the grid with its reference mark and the data mark.
 void drawFirstPicture(Screen& screen, const PumpingTest& test, const TypeCurveFamily& family,
                       MatchPosition& position, DataPicture& picture);
+
+}  // namespace unconfit

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace unconfit {
+
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 200;
 constexpr int kTextColumns = 80;
@@ -53,3 +55,5 @@ char cellAt(const Screen& screen, int row, int column);
 
 // The 25 text rows, each with trailing blanks removed and ended by '\n'.
 std::string screenText(const Screen& screen);
+
+}  // namespace unconfit

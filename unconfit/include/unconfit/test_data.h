@@ -1,4 +1,4 @@
-// The test data set of one pumping test, its data file and its working units.
+// The test data set of one pumping test and its data file.
 #pragma once
 
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-struct Screen;
+namespace unconfit {
 
 // A pumping test holds at most 50 time-reading pairs, in slots 1 to 50; slot 0 is never used.
 constexpr int kMaxPairs = 50;
@@ -81,24 +81,8 @@ bool parseTestData(std::string_view text, PumpingTest& test, std::string& error)
 // line ends and a closing byte 26.
 std::string formatTestData(const PumpingTest& test);
 
-// ---- Dialogues and conversion --------------------------------------------------------------
-
-enum class LoadForm { use, edit };
-
-// Asks the file name ("READ FROM WHAT FILE FOR TEST DATA  " or "NAME OF FILE TO BE EDITED  "),
-// reads the file into `test` and sets `dataFileName`; the use form writes the pair count.
-// A file that cannot be read or taken ends the run with its message.
-void loadTestData(Screen& screen, PumpingTest& test, LoadForm form);
-
-// Asks "FILE NAME TO STORE DATA ON DISC  ", writes `test` as entered to that file and sets
-// `dataFileName`. A failed save ends the run and leaves any earlier file of the name as it was.
-void saveTestData(Screen& screen, PumpingTest& test);
-
 // Sets `drawdown[k]` from `reading[k]` and the static level by the measurement type; a slot
 // outside 1..50 or a type other than "DEPTH" or "ELEVATION" changes nothing.
 void deriveDrawdown(PumpingTest& test, int k);
 
-// Derives and checks each drawdown and brings times, drawdowns, radius, thickness and pumping
-// rate to working units. A drawdown of zero or less ends the run ("DRAWDOWN  k  IS NOT
-// POSITIVE"), with the pairs before it already converted.
-void convertToWorkingUnits(Screen& screen, PumpingTest& test);
+}  // namespace unconfit

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-struct Screen;
+namespace unconfit {
 
 constexpr int kCurveCount = 20;       // curves 1 to 20; slot 0 is never used
 constexpr int kMaxCurvePoints = 281;  // points 1 to 281; slot 0 is never used
@@ -41,11 +41,4 @@ struct TypeCurveFamily {
 // POINTS, MORE THAN 281". `fileName` is not touched.
 bool parseTypeCurveFamily(std::string_view text, TypeCurveFamily& family, std::string& error);
 
-// The choice of the file on a cleared screen: "1" gives "B:SN0001.DAT", "2" asks
-// "TYPE CURVE FILE NAME  " and returns the name as typed. Other keys are ignored.
-std::string chooseTypeCurveFile(Screen& screen);
-
-// Clears the screen, writes "READING TYPE CURVE DATA" at row 10, column 20, reads the file
-// (the prefix "B:" names the bundled library) into `family` and sets `fileName` to the name as
-// given. A file that cannot be read or taken ends the run with its message.
-void loadTypeCurveFamily(Screen& screen, TypeCurveFamily& family, const std::string& fileName);
+}  // namespace unconfit

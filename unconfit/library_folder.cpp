@@ -1,7 +1,9 @@
-#include "program_folder.h"
+#include "unconfit/library_folder.h"
 
 #include <filesystem>
 #include <system_error>
+
+namespace unconfit {
 
 std::string curveLibraryBesideProgram() {
   std::error_code error;
@@ -9,3 +11,5 @@ std::string curveLibraryBesideProgram() {
   if (error) return "share/unconfit/curves/";
   return (program.parent_path().parent_path() / "share/unconfit/curves/").string();
 }
+
+}  // namespace unconfit

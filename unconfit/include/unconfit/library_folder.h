@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace unconfit {
+
 // <prefix>/share/unconfit/curves/ for the running program at <prefix>/bin/; the relative
 // "share/unconfit/curves/" when the program's own path cannot be read.
 std::string curveLibraryBesideProgram();
+
+}  // namespace unconfit

@@ -37,13 +37,14 @@ Long ulpOf(Long exact) {
 }
 
 double ulpError(double got, Long exact) {
-  return static_cast<double>(std::fabs(got - exact) / ulpOf(exact));
+  return static_cast<double>(std::fabs(static_cast<Long>(got) - exact) / ulpOf(exact));
 }
 
 // For a complex result, the distance in units of the last place of its modulus.
 double ulpError(std::complex<double> got, LongComplex exact) {
-  return static_cast<double>(std::abs(LongComplex(got.real(), got.imag()) - exact) /
-                             ulpOf(std::abs(exact)));
+  return static_cast<double>(
+      std::abs(LongComplex(static_cast<Long>(got.real()), static_cast<Long>(got.imag())) - exact) /
+      ulpOf(std::abs(exact)));
 }
 
 // count points spaced evenly in log from lo to hi, and the doubles on both sides of every
@@ -163,10 +164,16 @@ TEST(SpecialFunctionsUlpRecorded, ScaledBesselKOfComplexArgumentAgainstAnIntegra
   for (double x : {1e-10, 1e-3, 0.5, 2.0, 7.0, 40.0, 700.0}) {
     const Long exact =
         boost::math::cyl_bessel_k(0, static_cast<Long>(x)) * std::exp(static_cast<Long>(x));
-    EXPECT_LE(std::fabs(scaledBesselKByIntegral(0, x).real() - exact) / ulpOf(exact), 0.01) << x;
+    EXPECT_LE(
+        std::fabs(scaledBesselKByIntegral(0, static_cast<Long>(x)).real() - exact) / ulpOf(exact),
+        0.01)
+        << x;
     const Long exact1 =
         boost::math::cyl_bessel_k(1, static_cast<Long>(x)) * std::exp(static_cast<Long>(x));
-    EXPECT_LE(std::fabs(scaledBesselKByIntegral(1, x).real() - exact1) / ulpOf(exact1), 0.01) << x;
+    EXPECT_LE(
+        std::fabs(scaledBesselKByIntegral(1, static_cast<Long>(x)).real() - exact1) / ulpOf(exact1),
+        0.01)
+        << x;
   }
   for (double angle : {-0.375, -0.125, 0.0, 0.125, 0.25, 0.375, 0.4375}) {
     Worst k0, k1;
@@ -174,7 +181,7 @@ TEST(SpecialFunctionsUlpRecorded, ScaledBesselKOfComplexArgumentAgainstAnIntegra
       const std::complex<double> z = std::polar(size, angle * std::numbers::pi);
       std::complex<double> s0, s1;
       scaledBesselK01(z, s0, s1);
-      const LongComplex exact(z.real(), z.imag());
+      const LongComplex exact(static_cast<Long>(z.real()), static_cast<Long>(z.imag()));
       k0.add(ulpError(s0, scaledBesselKByIntegral(0, exact)), size);
       k1.add(ulpError(s1, scaledBesselKByIntegral(1, exact)), size);
     }
@@ -193,7 +200,8 @@ TEST(SpecialFunctionsUlp, HantushAgainstAnIntegral) {
     Worst excess;  // the error less the bound, in ulp
     excess.ulps = -1e300;
     for (double u : grid(1e-8, 700.0, 300)) {
-      const double e = ulpError(hantushW(u, a), hantushByIntegral(u, a));
+      const double e =
+          ulpError(hantushW(u, a), hantushByIntegral(static_cast<Long>(u), static_cast<Long>(a)));
       excess.add(e - (40.0 + 6.0 * u), u);
     }
     EXPECT_LE(excess.ulps, 0.0) << "a = " << a << ": " << excess.ulps

@@ -16,7 +16,7 @@ endif()
 if(NOT recorded_status STREQUAL "0")
   # As gtest_discover_tests does: a test that fails and says why, instead of no tests at all.
   string(REPLACE "\n" " " recorded_list "${recorded_list}")
-  add_test("${recorded_prefix}${recorded_name}_${recorded_filter}_NOT_LISTED" sh -c
+  add_test("${recorded_prefix}${recorded_name}_${recorded_fixture}_NOT_LISTED" sh -c
            "echo \"\$0: the cases could not be listed (\$1): \$2\"; exit 1"
            "${recorded_executable}" "${recorded_status}" "${recorded_list}")
   return()

@@ -100,8 +100,8 @@ set(RECORDED_GTEST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/RecordedGTestCases.cmake)
 #                       [SLOW_TIMEOUT seconds])
 # Every case of the executable's recorded suites is a recorded check, named PREFIX + case as
 # gtest_discover_tests names them. The cases are found after the build, from the executable's
-# own list: one build step for each kind runs those whose results are missing, failed or older
-# than an input, and ctest makes one test for each case when it starts (as
+# own list: one build step for each kind, run whenever its target is built, records those whose
+# results are missing, failed or older than an input, and ctest makes one test for each case when it starts (as
 # gtest_discover_tests does), which reports its result. INPUTS as for recorded_check; the
 # executable itself is one. SLOW_TIMEOUT, for the slow cases, is TIMEOUT unless given.
 function(recorded_gtest_suites)
@@ -147,6 +147,9 @@ function(recorded_gtest_suites)
                                $<TARGET_FILE:${arg_EXECUTABLE}> -- ${files}
                        DEPENDS ${inputs} ${RECORDED_CHECK_SCRIPT}
                        COMMENT "Recorded checks of ${arg_EXECUTABLE} (${filter})" VERBATIM)
+    # The step lists the cases each time it is built (a moment) and runs only those whose
+    # results are missing, failed or stale, so that a result removed by hand is made again.
+    set_source_files_properties(${stamp} PROPERTIES SYMBOLIC TRUE)
     set_property(DIRECTORY APPEND PROPERTY RECORDED_${kind} ${stamp})
     # What ctest reads when it starts: the variables of this kind, then the script that lists
     # the cases and makes their tests.

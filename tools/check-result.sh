@@ -11,8 +11,7 @@
 #     run as a build step: records each GoogleTest case of EXECUTABLE that FILTER selects (as
 #     --record --gtest-case does) whose result is missing, failed or older than an INPUT, next
 #     to LIST, named PREFIX + case as the test that reports it; as many at once as the machine
-#     has cores, counted over every such step of the build. LIST gets the cases' names, dated
-#     1970 while one of them fails, so that the next build runs the step again.
+#     has cores, counted over every such step of the build. LIST gets the cases' names.
 #   check-result.sh --report RESULT INPUT...
 #     run as the test: prints the recorded output and fails when the check failed, when there is
 #     no result, or when an input is newer than a passed result (the build was not run since).
@@ -91,13 +90,11 @@ case "$mode" in
         sleep 0.2
       done
     }
-    results=()
     while IFS= read -r case; do
       [ -n "$case" ] || continue
       id=${prefix}${case}
       id=${id//[^A-Za-z0-9_]/_}
       [[ "$id" == [0-9]* ]] && id=_$id
-      results+=("$folder/$id.result")
       if stale "$folder/$id.result" "$@"; then
         record_in_slot "$folder/$id.result" --timeout "$timeout" --gtest-case "$executable" \
           "--gtest_filter=$case" &
@@ -105,12 +102,6 @@ case "$mode" in
     done <<<"$cases"
     wait
     printf '%s\n' "$cases" >"$result.partial" && mv -f "$result.partial" "$result" || exit 1
-    for case_result in "${results[@]}"; do
-      if [ "$(head -n 1 "$case_result" 2>/dev/null)" != "exit status 0" ]; then
-        touch -d @0 "$result"
-        break
-      fi
-    done
     exit 0
     ;;
   --report)

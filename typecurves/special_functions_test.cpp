@@ -124,7 +124,7 @@ struct Worst {
 // E1 from 1e-10 (the latest times of a fit) to 700 (where it nears the smallest double). The
 // power series below u = 1 loses to the cancellation of -gamma - ln u against its sum, the
 // continued fraction above it to the rounding of its many factors near u = 1: 47.7 ulp at
-// u = 1.03, and within 3 ulp beyond u = 10.
+// u = 1.03, and within 10 beyond u = 10.
 TEST(SpecialFunctionsUlp, ExponentialIntegralAgainstBoost) {
   Worst worst;
   for (double u : grid(1e-10, 700.0, 4000, {1.0}))
@@ -134,8 +134,8 @@ TEST(SpecialFunctionsUlp, ExponentialIntegralAgainstBoost) {
 
 // K0 from 1e-10 to 700, by itself and as the scaled pair of complex argument on the real axis.
 // The ascending series, up to x = 2, cancels -(ln(x/2) + gamma) I0 against its second sum:
-// 38.8 ulp for K0 at x = 1.96 (34.9 for the scaled K0 of complex argument), where K0 has fallen
-// to 0.13 while the two terms are near 1. The scaled K1 reaches 12.1 ulp at x = 3.08, in Steed's
+// 38.8 ulp for K0 at x = 1.96 (34.9 for the scaled K0 of complex argument), where K0 is
+// 0.12 and the two terms above 1. The scaled K1 reaches 12.1 ulp at x = 3.08, in Steed's
 // continued fraction.
 TEST(SpecialFunctionsUlp, BesselKOfRealArgumentAgainstBoost) {
   Worst k0, scaled0, scaled1;

@@ -54,11 +54,7 @@ function(recorded_check)
                      COMMENT "Recorded check ${arg_NAME}" VERBATIM)
   # One target per folder and kind holds the folder's results (fewer targets for make to walk
   # through when everything is up to date), made when the folder's CMakeLists.txt has been read.
-  get_directory_property(deferred RECORDED_DEFERRED)
-  if(NOT deferred)
-    cmake_language(DEFER CALL _recorded_checks_of_folder)
-    set_property(DIRECTORY PROPERTY RECORDED_DEFERRED TRUE)
-  endif()
+  _recorded_checks_defer()
   set(kind checks)
   set(labels)
   if(arg_SLOW)
@@ -68,6 +64,14 @@ function(recorded_check)
   set_property(DIRECTORY APPEND PROPERTY RECORDED_${kind} ${result})
   add_test(NAME ${arg_NAME} COMMAND ${RECORDED_CHECK_SCRIPT} --report ${result} ${files})
   set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED recorded_${kind} ${labels})
+endfunction()
+
+function(_recorded_checks_defer)
+  get_directory_property(deferred RECORDED_DEFERRED)
+  if(NOT deferred)
+    cmake_language(DEFER CALL _recorded_checks_of_folder)
+    set_property(DIRECTORY PROPERTY RECORDED_DEFERRED TRUE)
+  endif()
 endfunction()
 
 function(_recorded_checks_of_folder)
@@ -82,23 +86,86 @@ function(_recorded_checks_of_folder)
   endforeach()
 endfunction()
 
-# recorded_gtest_cases(EXECUTABLE target [PREFIX prefix] CASES case... [INPUTS ...] [SLOW]
-#                      [TIMEOUT seconds])
-# One recorded check per case, named PREFIX + case as gtest_discover_tests names them; the
-# executable itself is an input.
-function(recorded_gtest_cases)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "SLOW" "EXECUTABLE;PREFIX;TIMEOUT" "CASES;INPUTS")
+# GoogleTest cases become recorded checks by the name of their suite, so that a new case needs
+# no line here: a suite whose name ends in "Recorded" (NeumanRecorded, or the instance
+# LibraryGeometries/NeumanLimitRecorded of a parameterised one) holds recorded checks, one that
+# ends in "RecordedSlow" recorded checks labelled slow. RECORDED_GTEST_EXCLUDED is the filter that
+# leaves both out of gtest_discover_tests.
+set(RECORDED_GTEST_CASES "*Recorded.*")
+set(RECORDED_SLOW_GTEST_CASES "*RecordedSlow.*")
+set(RECORDED_GTEST_EXCLUDED "-${RECORDED_GTEST_CASES}:${RECORDED_SLOW_GTEST_CASES}")
+set(RECORDED_GTEST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/RecordedGTestCases.cmake)
+
+# recorded_gtest_suites(EXECUTABLE target [PREFIX prefix] [INPUTS ...] [TIMEOUT seconds]
+#                       [SLOW_TIMEOUT seconds])
+# Every case of the executable's recorded suites is a recorded check, named PREFIX + case as
+# gtest_discover_tests names them. The cases are found after the build, from the executable's
+# own list: one build step for each kind, run whenever its target is built, records those whose
+# results are missing, failed or older than an input, and ctest makes one test for each case when it starts (as
+# gtest_discover_tests does), which reports its result. INPUTS as for recorded_check; the
+# executable itself is one. SLOW_TIMEOUT, for the slow cases, is TIMEOUT unless given.
+function(recorded_gtest_suites)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "EXECUTABLE;PREFIX;TIMEOUT;SLOW_TIMEOUT" "INPUTS")
+  if(NOT arg_EXECUTABLE)
+    message(FATAL_ERROR "recorded_gtest_suites needs EXECUTABLE")
+  endif()
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 900)
   endif()
-  set(slow)
-  if(arg_SLOW)
-    set(slow SLOW)
+  if(NOT arg_SLOW_TIMEOUT)
+    set(arg_SLOW_TIMEOUT ${arg_TIMEOUT})
   endif()
-  foreach(case ${arg_CASES})
-    recorded_check(NAME ${arg_PREFIX}${case} GTEST_CASE ${slow} TIMEOUT ${arg_TIMEOUT}
-                   COMMAND $<TARGET_FILE:${arg_EXECUTABLE}> --gtest_filter=${case}
-                   INPUTS ${arg_EXECUTABLE} ${arg_INPUTS})
+  set(inputs ${arg_EXECUTABLE} ${arg_INPUTS})
+  set(files)
+  foreach(input ${inputs})
+    if(TARGET ${input})
+      get_target_property(type ${input} TYPE)
+      if(NOT type STREQUAL "UTILITY")
+        list(APPEND files $<TARGET_FILE:${input}>)
+      endif()
+    else()
+      list(APPEND files ${input})
+    endif()
+  endforeach()
+  _recorded_checks_defer()
+  set(results ${CMAKE_BINARY_DIR}/recorded_checks)
+  foreach(kind checks slow_checks)
+    if(kind STREQUAL "checks")
+      set(filter "${RECORDED_GTEST_CASES}")
+      set(timeout ${arg_TIMEOUT})
+      set(labels)
+    else()
+      set(filter "${RECORDED_SLOW_GTEST_CASES}")
+      set(timeout ${arg_SLOW_TIMEOUT})
+      set(labels slow)
+    endif()
+    string(MAKE_C_IDENTIFIER "${arg_EXECUTABLE}_${kind}" id)
+    set(stamp ${results}/${id}.cases)
+    add_custom_command(OUTPUT ${stamp}
+                       COMMAND ${RECORDED_CHECK_SCRIPT} --record-cases ${stamp} --timeout ${timeout}
+                               --filter=${filter} --prefix=${arg_PREFIX}
+                               $<TARGET_FILE:${arg_EXECUTABLE}> -- ${files}
+                       DEPENDS ${inputs} ${RECORDED_CHECK_SCRIPT}
+                       COMMENT "Recorded checks of ${arg_EXECUTABLE} (${filter})" VERBATIM)
+    # The step lists the cases each time it is built (a moment) and runs only those whose
+    # results are missing, failed or stale, so that a result removed by hand is made again.
+    set_source_files_properties(${stamp} PROPERTIES SYMBOLIC TRUE)
+    set_property(DIRECTORY APPEND PROPERTY RECORDED_${kind} ${stamp})
+    # What ctest reads when it starts: the variables of this kind, then the script that lists
+    # the cases and makes their tests.
+    set(include ${CMAKE_CURRENT_BINARY_DIR}/${id}_tests.cmake)
+    file(GENERATE OUTPUT ${include} CONTENT "\
+set(recorded_executable [==[$<TARGET_FILE:${arg_EXECUTABLE}>]==])
+set(recorded_filter [==[${filter}]==])
+set(recorded_prefix [==[${arg_PREFIX}]==])
+set(recorded_results [==[${results}]==])
+set(recorded_script [==[${RECORDED_CHECK_SCRIPT}]==])
+set(recorded_inputs [==[${files}]==])
+set(recorded_fixture recorded_${kind})
+set(recorded_labels [==[${labels}]==])
+include([==[${RECORDED_GTEST_SCRIPT}]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
   endforeach()
 endfunction()
 

@@ -51,7 +51,7 @@ double earlyDrawdown(const NeumanCase& c, double ts, double* error) {
 // Where the time-domain integral's absolute error (1e-13 full, 1e-12 partial) is below 1e-8
 // of the drawdown, both agree to its relative part (1e-7 partial, far less full), whenever
 // the inversion claims that much.
-TEST(EarlyTime, AgreesWithTheTimeDomainIntegral) {
+TEST(EarlyTimeRecorded, AgreesWithTheTimeDomainIntegral) {
   const std::vector<double> times = {0.01, 0.02, 0.04, 0.1, 0.3, 1.0};
   int compared = 0;
   for (const Geometry& g : kGeometries)
@@ -74,7 +74,7 @@ TEST(EarlyTime, AgreesWithTheTimeDomainIntegral) {
 
 // de Hoog's inversion is exact to about 1e-9 where the drawdown of a window does not fall by
 // many orders within it: from ts = 0.05 on.
-TEST(EarlyTime, AgreesWithDeHoogsInversion) {
+TEST(EarlyTimeRecorded, AgreesWithDeHoogsInversion) {
   for (const Geometry& g : kGeometries)
     for (double beta : kBetas)
       for (double ts : {0.05, 0.1, 0.2}) {
@@ -91,7 +91,7 @@ TEST(EarlyTime, AgreesWithDeHoogsInversion) {
 // With S/Sy -> 0 the water table stays where it was and Neuman's aquifer is Hantush's leaky
 // one with a constant head at the top: the series of W(u, a) in the time domain, computed
 // without any transform. Down to ts = 3.6e-4, where sD is 1e-303.
-TEST(EarlyTime, StillWaterTableLimitAtTheEarliestTimes) {
+TEST(EarlyTimeRecorded, StillWaterTableLimitAtTheEarliestTimes) {
   for (const Geometry& g : kGeometries)
     for (double beta : kBetas)
       for (double ts : {3.6e-4, 1e-3, 3e-3, 0.01, 0.03}) {
@@ -108,7 +108,7 @@ TEST(EarlyTime, StillWaterTableLimitAtTheEarliestTimes) {
 // Every geometry but the piezometer below the screen is proved at every time and beta; that
 // one, where the modes cancel to exp(-(1 + dz^2/beta) / (4 ts)), is flagged at small beta
 // and early time, and proved again once the drawdown has risen.
-TEST(EarlyTime, TheErrorEstimateFlagsACancellingSeries) {
+TEST(EarlyTimeRecorded, TheErrorEstimateFlagsACancellingSeries) {
   for (size_t i = 0; i + 1 < kGeometries.size(); ++i)
     for (double beta : kBetas)
       for (double ts : {4e-4, 1e-3, 0.01, 0.03}) {
@@ -127,7 +127,7 @@ TEST(EarlyTime, TheErrorEstimateFlagsACancellingSeries) {
 // Gradual drainage, a pumped well with storage and skin, and a slow piezometer change only
 // the transform's factors: moenchCurve's two routes agree where it changes from one to the
 // other.
-TEST(EarlyTime, MoenchOptionsMeetDeHoogAtTheSwitch) {
+TEST(EarlyTimeRecorded, MoenchOptionsMeetDeHoogAtTheSwitch) {
   struct Options {
     const char* name;
     MoenchOptions options;

@@ -342,7 +342,7 @@ TEST(Library, EveryCurveRisesWithTime) {
 // With drainage constants far beyond any test's the families are Neuman's: the gradual-drainage
 // route (de Hoog's inversion of the Laplace-domain solution) remakes every library file byte for
 // byte, through the command, from its index line with --alpha 1e10 added.
-TEST(Library, GradualDrainageWithLargeConstantsRemakesTheLibrary) {
+TEST(LibraryRecordedSlow, GradualDrainageWithLargeConstantsRemakesTheLibrary) {
   const std::string dir = CURVES_DIR;
   const std::string index = readBytes(dir + "/INDEX.TXT");
   for (const char* name : {"SN0001.DAT", "SN0002.DAT", "SN0003.DAT", "SN0004.DAT", "SN0005.DAT",
@@ -362,7 +362,7 @@ TEST(Library, GradualDrainageWithLargeConstantsRemakesTheLibrary) {
 
 // A sigma other than the library's: the records say it, the times are ty / sigma, and the
 // values are Neuman's integral at those times.
-TEST(Command, SigmaAndValues) {
+TEST(CommandRecorded, SigmaAndValues) {
   ScratchDir folder;
   const std::string out = folder.file("sigma.csv");
   const ChildRun run = runCommand(

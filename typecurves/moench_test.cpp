@@ -216,9 +216,9 @@ TEST(MoenchInversion, KnownTransforms) {
 // beta 7, ts 0.6) 1.3e-5 at alpha = 1e6, 1.3e-6 at 1e7 and within 1e-6 from 1e8; relative
 // above sD = 1e-5, 1e-11 absolute below (far under the lowest row, where the constants still
 // show: at beta 0.001 and ts 2.5, sD = 1.4e-7, alpha = 1e8 is 1.4e-12 away).
-class NeumanLimit : public ::testing::TestWithParam<int> {};
+class NeumanLimitRecordedSlow : public ::testing::TestWithParam<int> {};
 
-TEST_P(NeumanLimit, LargeConstantsGiveNeumansCurves) {
+TEST_P(NeumanLimitRecordedSlow, LargeConstantsGiveNeumansCurves) {
   const WellGeometry g = libraryGeometries()[GetParam()];
   const std::vector<double> ts = libraryTimes();
   std::vector<double> neuman(ts.size()), moench(ts.size());
@@ -240,7 +240,7 @@ TEST_P(NeumanLimit, LargeConstantsGiveNeumansCurves) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LibraryGeometries, NeumanLimit, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(LibraryGeometries, NeumanLimitRecordedSlow, ::testing::Range(0, 7));
 
 // Constants small: the water table gives (almost) nothing and the aquifer behaves as confined
 // under a tight top, Hantush's partially penetrating well; the drainage that remains acts like
@@ -274,7 +274,7 @@ TEST(DrainageLimits, SmallConstantsGiveTheConfinedWell) {
 // screen at the water table is the exception: the lagging drainage then releases more than the
 // slowing fall of the water table would at once, and its curve lies up to 3e-5 below Neuman's
 // (beta 0.2, ts 1e6, the top screen of SN0002), so that geometry is checked to ts = 1e5.
-TEST(DrainageLimits, DrawdownFallsAsDrainageQuickens) {
+TEST(DrainageLimitsRecorded, DrawdownFallsAsDrainageQuickens) {
   const double alphas[] = {1e-3, 1e-2, 0.1, 1.0, 10.0, 100.0};
   struct Case {
     WellGeometry geometry;
@@ -387,7 +387,7 @@ double wellboreIntegral(double ts, double storage, double skin) {
   return 2.0 * pwD;
 }
 
-TEST(FiniteWell, DrawdownInThePumpedWellWithStorageAndSkin) {
+TEST(FiniteWellRecorded, DrawdownInThePumpedWellWithStorageAndSkin) {
   // Confined: drainage constants so small that the water table gives nothing in the window.
   const MoenchCase confined = withAlphas(NeumanCase{WellGeometry{}, 1e-6, 1e-3}, {1e-12});
   struct Case {
@@ -421,7 +421,7 @@ TEST(FiniteWell, EarlyDrawdownWithStorageEmptiesTheCasing) {
 // terms plus the mean of the rest, for the whole thickness to 64 terms plus Euler and
 // Maclaurin's integral. Both against the same sum at real p by brute force, 100 000 terms with
 // the roots found by bisection and the standard library's Bessel functions.
-TEST(FiniteWell, FaceSeriesOfThePumpedWellMatchesALongSum) {
+TEST(FiniteWellRecorded, FaceSeriesOfThePumpedWellMatchesALongSum) {
   struct Case {
     WellGeometry geometry;
     double top, bottom;  // of the screen, measured up from the base

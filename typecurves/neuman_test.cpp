@@ -78,7 +78,7 @@ TEST(SpecialFunctions, HantushLimits) {
 // everywhere. One cell, W(uB = 0.001, beta = 0.01) = 6.50, lies above the curve's own bound
 // (it must approach Theis, W(0.001) = 6.33, from above and stay below its 1/uB = 800 value plus
 // ln(1000/800)): a misprint, left out.
-TEST(PublishedValues, NeumanTablesForFullPenetration) {
+TEST(PublishedValuesRecorded, NeumanTablesForFullPenetration) {
   const double betas[9] = {0.001, 0.01, 0.06, 0.2, 0.6, 1, 2, 4, 6};
   const double inverseUA[18] = {0.4, 0.8, 1.4, 2.4, 4,   8,    14,   24,   40,
                                 80,  140, 240, 400, 800, 1400, 2400, 4000, 8000};
@@ -282,7 +282,7 @@ TEST(SteadyKernel, ClosedFormEqualsTheRootSeries) {
 }
 
 // The shared-node curve used by the generator against the adaptive pointwise integral.
-TEST(Routes, CurveOnSharedNodesEqualsAdaptiveIntegral) {
+TEST(RoutesRecorded, CurveOnSharedNodesEqualsAdaptiveIntegral) {
   double ts[281], sD[281];
   for (int j = 0; j < 281; ++j) ts[j] = std::pow(10.0, 6.0 - j / 40.0);
   const NeumanCase cases[] = {fullCase(0.001), fullCase(7.0),

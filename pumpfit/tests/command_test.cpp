@@ -48,7 +48,7 @@ TEST(Command, VersionAndHelp) {
   EXPECT_EQ(run.output.rfind("Usage: pumpfit [OPTIONS] INPUT\n", 0), 0u);
 }
 
-TEST(Command, TheIoneExampleGivesThePublishedResults) {
+TEST(CommandRecorded, TheIoneExampleGivesThePublishedResults) {
   ScratchDir out;
   const ChildRun run =
       pumpfit({"--units", "ft", "--json", out.file("ione.json"), "--residual-table",
@@ -106,7 +106,7 @@ TEST(Command, TheIoneExampleGivesThePublishedResults) {
 // Cape Cod (examples/capecod.toml), a shallow piezometer with an intermediate segment: the
 // gradual-drainage fit from the command, its JSON with the drainage constant, and its residuals
 // below Neuman's (0.0302 against 0.0367 log10 cycles).
-TEST(Command, TheCapeCodExampleFitsBetterWithGradualDrainage) {
+TEST(CommandRecorded, TheCapeCodExampleFitsBetterWithGradualDrainage) {
   const std::string toml = kSource + "/examples/capecod.toml";
   double rmse[2] = {0.0, 0.0};
   for (int k = 0; k < 2; ++k) {
@@ -147,7 +147,7 @@ TEST(Command, TheCapeCodExampleFitsBetterWithGradualDrainage) {
 // model is Neuman's. That is a converged, bounded optimum: status 0, alpha1 not determined at
 // its bound, and T, S, Sy and Kz/Kr where Neuman's fit of the same data puts them (within
 // 1 %), determined as well as there (their intervals held with alpha1 at its bound).
-TEST(Command, TheIoneExampleWithGradualDrainageIsNeumansFit) {
+TEST(CommandRecorded, TheIoneExampleWithGradualDrainageIsNeumansFit) {
   nlohmann::json doc[2];
   for (int k = 0; k < 2; ++k) {
     const ChildRun run = pumpfit(
@@ -193,7 +193,7 @@ TEST(Command, TheIoneExampleWithGradualDrainageIsNeumansFit) {
 
 // The same test as a table with the command line's options, and as the JSON on the standard
 // output: one answer.
-TEST(Command, TheTableAndTheDescriptionAgree) {
+TEST(CommandRecorded, TheTableAndTheDescriptionAgree) {
   const ChildRun run = pumpfit({"--rate", "1170 gpm", "--radius", "63 ft", "--thickness", "39.4 ft",
                                 "--length-unit", "ft", "--pumped", "0,1", "--piezometer", "0.5",
                                 "--units", "ft", "--json", "-", kIoneCsv});

@@ -180,7 +180,10 @@ TEST_F(ConsoleFixture, LinesLoseTheirCrAndAreCutTo126Characters) {
 // A line of more than 2^31 characters (an input of endless zeros has no line end at all): the
 // first 126 are the answer, the rest is dropped, and nothing counts past what it can hold. The
 // line lies in untouched pages of a private mapping, which all read as the one zero page.
-TEST_F(ConsoleFixture, ALineLongerThan2To31CharactersKeepsItsFirst126) {
+// A recorded check (recordconsole/CMakeLists.txt): the suite of the fixture under that name.
+using ConsoleFixtureRecorded = ConsoleFixture;
+
+TEST_F(ConsoleFixtureRecorded, ALineLongerThan2To31CharactersKeepsItsFirst126) {
   const std::size_t lineLength = (std::size_t{1} << 31) + 4099;
   const std::string head = "HEAD";
   const std::string tail = "\r\n42\n";

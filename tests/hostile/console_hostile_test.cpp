@@ -69,12 +69,12 @@ std::string repeatedLine(const std::string& line, int count) {
   return text;
 }
 
-class ConsoleSession : public ::testing::TestWithParam<std::size_t> {};
+class ConsoleSessionRecorded : public ::testing::TestWithParam<std::size_t> {};
 
 // Cut after every byte: a cut at a line end is the input ending while the next answer is
 // wanted, so the output is the whole session's output up to that question and then the
 // end-of-input report; a cut inside a line makes the partial line the last answer.
-TEST_P(ConsoleSession, InputThatEndsAnywhereEndsWithAReport) {
+TEST_P(ConsoleSessionRecorded, InputThatEndsAnywhereEndsWithAReport) {
   const Session& s = sessions()[GetParam()];
   const ChildRun whole = runChild(s.binary, s.input);
   expectCleanEnd(whole, s.program);
@@ -97,7 +97,7 @@ TEST_P(ConsoleSession, InputThatEndsAnywhereEndsWithAReport) {
   EXPECT_GT(lineEnds, 10) << s.program;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ConsoleSession, ::testing::Range<std::size_t>(0, 2));
+INSTANTIATE_TEST_SUITE_P(Programs, ConsoleSessionRecorded, ::testing::Range<std::size_t>(0, 2));
 
 // The session with every answer line grown to 10 000 characters behind its first 126: the
 // console keeps 126 columns of a line and drops the rest, so the output is that of the lines

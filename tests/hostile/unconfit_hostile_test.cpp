@@ -644,7 +644,7 @@ std::vector<std::string> screensBeforeEachKey(const std::vector<std::string>& ke
   return screens;
 }
 
-TEST(EndOfKeys, ASessionCutAtEveryKeyWaitsWithTheScreenItShowed) {
+TEST(EndOfKeysRecordedSlow, ASessionCutAtEveryKeyWaitsWithTheScreenItShowed) {
   const std::vector<std::string> keys = keyPresses(kSession);
   std::string fullOutput;
   const std::vector<std::string> screens = screensBeforeEachKey(keys, fullOutput);
@@ -675,7 +675,7 @@ TEST(EndOfKeys, ASessionCutAtEveryKeyWaitsWithTheScreenItShowed) {
 // Ctrl+C pressed instead of each key of the session: in a typed answer it ends the run with
 // "*Break*", anywhere else it is no key the program takes and it waits on; the files stay, and
 // typed data not yet saved is kept either way, its file named below "*Break*".
-TEST(EndOfKeys, CtrlCAtEveryKeyBreaksTypedAnswersOnly) {
+TEST(EndOfKeysRecordedSlow, CtrlCAtEveryKeyBreaksTypedAnswersOnly) {
   const std::vector<std::string> keys = keyPresses(kSession);
   int breaks = 0;
   for (std::size_t cut = 0; cut < keys.size(); ++cut) {

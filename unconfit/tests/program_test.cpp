@@ -168,7 +168,7 @@ TEST(CurveLibrary, ANameInAnyCaseOpensTheFamilyAndIsReportedAsTyped) {
 
 namespace {
 
-TEST(RunEnds, RandomKeyScriptsEndCleanly) {
+TEST(RunEndsRecorded, RandomKeyScriptsEndCleanly) {
   // Keys drawn from everything the dialogues react to, typed at random after the start of
   // each path: every run must end by one of its ways, with nothing overrun (the sanitizers
   // watch) and no unforeseen fault.

@@ -78,7 +78,7 @@ void checkFit(const std::string& name, const pumpfit::Test& test, const FitOptio
 
 // Alone and together, every well read from 1 s: ts = T t / (S r^2) from 0.0125 at 20 m to
 // 5e-4 at 100 m, drawdowns from 1e-80 m up.
-TEST(EarlyReadings, DistantWellsFitAsExactlyAsNearOnes) {
+TEST(EarlyReadingsRecorded, DistantWellsFitAsExactlyAsNearOnes) {
   const std::vector<Record> records = {
       {"20 m", {emptyWell("20 m", 20)}},
       {"64 m piezometer", {emptyWell("64 m", 64, ObservationKind::piezometer, 0.6)}},
@@ -99,7 +99,7 @@ TEST(EarlyReadings, DistantWellsFitAsExactlyAsNearOnes) {
 // (beta 0.01): until ts of about 0.1 its early series cancels, and a gauge there reads only its
 // noise, 0.1 mm. Those readings are fitted, but the fit says that its curve is not proved
 // there; the same record from 60 s on draws no such warning.
-TEST(EarlyReadings, PairsWhereTheCurveIsNotProvedAreNamed) {
+TEST(EarlyReadingsRecorded, PairsWhereTheCurveIsNotProvedAreNamed) {
   const Aquifer a{432.0 / 86400, 1e-3, 0.2, 0.01};
   pumpfit::Test test = emptyTest();
   test.fullPenetration = false;

@@ -162,7 +162,7 @@ pumpfit::Test neumanTest(const Geometry& g, const Aquifer& a, const std::vector<
 
 const std::vector<double> kTimes = logTimes(10, 3 * 86400, 50);
 
-TEST(Neuman, RecoversTheAquiferOfEachGeometry) {
+TEST(NeumanRecorded, RecoversTheAquiferOfEachGeometry) {
   const Aquifer a;
   for (const Geometry& g : kGeometries) {
     FitResult r = fitted(neumanTest(g, a, kTimes), optionsFor("neuman"));
@@ -178,7 +178,7 @@ TEST(Neuman, RecoversTheAquiferOfEachGeometry) {
   }
 }
 
-TEST(Neuman, SeveralStartsReachOneOptimum) {
+TEST(NeumanRecorded, SeveralStartsReachOneOptimum) {
   const Aquifer a;
   pumpfit::Test test = neumanTest(kGeometries[0], a, kTimes);
   addNoise(test, 7, 0.02);
@@ -204,7 +204,7 @@ TEST(Neuman, SeveralStartsReachOneOptimum) {
 // Records of only the early or only the late part mislead the straight lines that a start by
 // hand would draw; the automatic start must still reach the optimum that a search from the
 // true values finds.
-TEST(Neuman, StartForPartialRecords) {
+TEST(NeumanRecorded, StartForPartialRecords) {
   const Aquifer a;
   const std::pair<double, double> spans[] = {{5, 40}, {10, 60}, {3e4, 1e6}};
   for (auto [first, last] : spans) {
@@ -220,7 +220,7 @@ TEST(Neuman, StartForPartialRecords) {
 
 // With 2 % log-normal noise the 95 % intervals must hold the truth about 19 times in 20; 17 is
 // what 20 draws allow for a true 95 % (binomial: P(fewer than 17) = 1.6 %).
-TEST(Neuman, IntervalsHoldTheTrueValue) {
+TEST(NeumanRecordedSlow, IntervalsHoldTheTrueValue) {
   const Aquifer a;
   const pumpfit::Test exact = neumanTest(kGeometries[0], a, kTimes);
   int inT = 0, inSy = 0;
@@ -239,7 +239,7 @@ TEST(Neuman, IntervalsHoldTheTrueValue) {
 }
 
 // Lohman's Ione test: T 22 000 ft2/d by eye, 22 980 ft2/d by software; Sy 0.15 to 0.2.
-TEST(Neuman, IoneColorado) {
+TEST(NeumanRecorded, IoneColorado) {
   const double foot = 0.3048, gallon = 3.785411784e-3;
   pumpfit::Test test = emptyTest(ione::kRateGpm * gallon / 60, ione::kThicknessFt * foot);
   Well well = emptyWell("observation well", ione::kRadiusFt * foot, ObservationKind::piezometer,
@@ -264,7 +264,7 @@ TEST(Neuman, IoneColorado) {
 // ---------------------------------------------------------------------------------------------
 // Fixed parameters.
 
-TEST(Fixed, HeldAtTheirValues) {
+TEST(FixedRecorded, HeldAtTheirValues) {
   const Aquifer a;
   const pumpfit::Test test = neumanTest(kGeometries[0], a, kTimes);
   {
@@ -310,7 +310,7 @@ TEST(Fixed, HeldAtTheirValues) {
 
 // Early data only (the water table has hardly begun to drain): T, S and the start of the
 // delayed drainage are there, Sy is not, and gets no interval.
-TEST(NotDetermined, EarlyDataSayLittleOfSy) {
+TEST(NotDeterminedRecorded, EarlyDataSayLittleOfSy) {
   const Aquifer a;
   for (unsigned seed : {3u, 5u}) {
     pumpfit::Test test = neumanTest(kGeometries[0], a, logTimes(10, 120, 30));
@@ -337,7 +337,7 @@ TEST(NotDetermined, EarlyDataSayLittleOfSy) {
 
 // A parameter stopped at the end of its range: it and what follows from it get no interval,
 // and the others none either where the data fit as well with it elsewhere in its range.
-TEST(NotDetermined, ParameterAtTheEndOfItsRange) {
+TEST(NotDeterminedRecorded, ParameterAtTheEndOfItsRange) {
   const Aquifer a;
   pumpfit::Test test = neumanTest(kGeometries[0], a, logTimes(10, 120, 30));
   addNoise(test, 3, 0.02);
@@ -366,7 +366,7 @@ TEST(NotDetermined, ParameterAtTheEndOfItsRange) {
 
 // Two wells at 8 m and 40 m, each with a short record: alone, neither fixes Kz/Kr (or only
 // loosely); together, with one T, S and Sy, they do.
-TEST(NotDetermined, JointFitOfTwoWellsFixesKzKr) {
+TEST(NotDeterminedRecorded, JointFitOfTwoWellsFixesKzKr) {
   const Aquifer a;
   pumpfit::Test joint = emptyTest();
   Well nearWell = emptyWell("near", 8.0), farWell = emptyWell("far", 40.0);

@@ -70,7 +70,7 @@ pumpfit::Test moenchTest(const Truth& truth, Well well, const std::vector<double
 
 const std::vector<double> kTimes = logTimes(10, 3 * 86400, 50);
 
-TEST(Moench, RecoversTheAquiferAndItsDrainageConstant) {
+TEST(MoenchRecorded, RecoversTheAquiferAndItsDrainageConstant) {
   const Truth truth;
   for (const Well& well : {emptyWell("full", 20.0), emptyWell("shallow piezometer", 15.0,
                                                               ObservationKind::piezometer, 0.2)}) {
@@ -93,7 +93,7 @@ TEST(Moench, RecoversTheAquiferAndItsDrainageConstant) {
 // Drainage much quicker than the test: with alpha1 fixed far above the data's time scale the
 // fit is Neuman's, parameters and residuals; and on Neuman data a fitted alpha1 runs off to
 // large values (or is not determined) with the other parameters where Neuman's fit puts them.
-TEST(Moench, QuickDrainageIsNeumansFit) {
+TEST(MoenchRecorded, QuickDrainageIsNeumansFit) {
   const Aquifer a;
   pumpfit::Test test = emptyTest();
   Well well = emptyWell("obs", 20.0);
@@ -127,7 +127,7 @@ TEST(Moench, QuickDrainageIsNeumansFit) {
 // its range, where the model no longer depends on it. That is a converged, bounded optimum:
 // alpha1 not determined there, the others where Neuman's fit puts them, with its intervals
 // (held with alpha1 at its bound, uncorrelated with it), and no fits across its range.
-TEST(Moench, Alpha1AtTheTopOfItsRangeIsNeumansFit) {
+TEST(MoenchRecorded, Alpha1AtTheTopOfItsRangeIsNeumansFit) {
   const Aquifer a;
   for (const Well& well :
        {emptyWell("full", 20.0), emptyWell("piezometer", 15.0, ObservationKind::piezometer, 0.5)}) {
@@ -169,7 +169,7 @@ TEST(Moench, Alpha1AtTheTopOfItsRangeIsNeumansFit) {
 }
 
 // Fixed constants: alpha1 held where --fix puts it; a fixed alpha2 makes a second constant.
-TEST(Moench, FixedConstants) {
+TEST(MoenchRecordedSlow, FixedConstants) {
   const Truth truth;
   const pumpfit::Test test = moenchTest(truth, emptyWell("full", 20.0), kTimes);
   FitOptions held = moenchOptions();
@@ -202,7 +202,7 @@ TEST(Moench, FixedConstants) {
 // The pumped well observed with an observation well: skin and well-bore storage fitted with
 // the aquifer. Both wells' data by Stehfest's inversion, the casing's storage delaying the
 // observation well too.
-TEST(Moench, SkinAndStorageOfThePumpedWell) {
+TEST(MoenchRecordedSlow, SkinAndStorageOfThePumpedWell) {
   const Truth truth;
   const Aquifer& a = truth.aquifer;
   const double rw = 0.15, skin = 2.5, storage = kPi * 0.1 * 0.1;  // casing radius 0.1 m
@@ -271,7 +271,7 @@ double rmsBetween(const pumpfit::Test& test, const FitResult& r, double from, do
   return std::sqrt(sum / count);
 }
 
-TEST(Moench, CapeCodIntermediateSegment) {
+TEST(MoenchRecorded, CapeCodIntermediateSegment) {
   const pumpfit::Test test = capeCodTest();
   FitOptions neumanOptions;
   neumanOptions.model = "neuman";

@@ -1,0 +1,213 @@
+// The special functions of the generator in units in the last place of their double results,
+// over the whole range that the programs reach, against independent long-double references:
+// Boost.Math for E1, K0 and K1 of real argument, and quadratures of integral representations
+// for K0 and K1 of complex argument and for Hantush's function. The Stehfest inversion
+// magnifies an error of K0 about 1e9-fold, so the bounds are tight: each is the largest error
+// measured on these grids, rounded up, and says where it comes from. They are tens of ulp, not
+// a few: evaluating the series and fractions in long double brings E1 to half an ulp, but moves
+// the last digits of E1, and so of the fits that pumpfit reports to every digit (the Cape Cod
+// Neuman fit ends one iteration sooner, T 79422 instead of 79459 ft2/d); these bounds keep
+// the functions as they are from getting worse.
+#include <gtest/gtest.h>
+
+#include <boost/math/quadrature/gauss.hpp>
+#include <boost/math/special_functions/bessel.hpp>
+#include <boost/math/special_functions/expint.hpp>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "moench.h"
+#include "neuman.h"
+
+namespace typecurves {
+namespace {
+
+using Long = long double;
+using LongComplex = std::complex<Long>;
+
+// The size of one unit in the last place of a double of magnitude |exact| (subnormals have the
+// smallest one).
+Long ulpOf(Long exact) {
+  int exponent = 0;
+  std::frexp(static_cast<double>(std::fabs(exact)), &exponent);
+  return std::fmax(std::ldexp(1.0L, exponent - 53), std::ldexp(1.0L, -1074));
+}
+
+double ulpError(double got, Long exact) {
+  return static_cast<double>(std::fabs(static_cast<Long>(got) - exact) / ulpOf(exact));
+}
+
+// For a complex result, the distance in units of the last place of its modulus.
+double ulpError(std::complex<double> got, LongComplex exact) {
+  return static_cast<double>(
+      std::abs(LongComplex(static_cast<Long>(got.real()), static_cast<Long>(got.imag())) - exact) /
+      ulpOf(std::abs(exact)));
+}
+
+// count points spaced evenly in log from lo to hi, and the doubles on both sides of every
+// branch point of the functions (where one method hands over to the next).
+std::vector<double> grid(double lo, double hi, int count, std::vector<double> edges = {}) {
+  std::vector<double> x;
+  for (int i = 0; i <= count; ++i)
+    x.push_back(lo * std::pow(hi / lo, static_cast<double>(i) / count));
+  for (double e : edges) {
+    x.push_back(std::nextafter(e, 0.0));
+    x.push_back(e);
+    x.push_back(std::nextafter(e, 1e300));
+  }
+  return x;
+}
+
+// 30-point Gauss-Legendre on [a, b] in long double: exact to its precision on the panels below,
+// over each of which the exponent of the integrand changes by a few units at most.
+Long integrate(const std::function<Long(Long)>& f, Long a, Long b) {
+  return boost::math::quadrature::gauss<Long, 30>::integrate(f, a, b);
+}
+
+// exp(z) K_nu(z) = int_0^inf exp(-z (cosh t - 1)) cosh(nu t) dt, Re z > 0, with cosh t - 1 as
+// 2 sinh^2(t/2) (no cancellation near 0). Panels of 1 in t at most, over which c = |z| (cosh t
+// - 1) grows by 8 at most, until exp(-Re z / |z| c) is below exp(-80).
+LongComplex scaledBesselKByIntegral(int nu, LongComplex z) {
+  const Long size = std::abs(z), decay = z.real() / size;
+  auto integrand = [&](Long t) {
+    const Long s = std::sinh(0.5L * t);
+    return std::exp(-z * (2.0L * s * s)) * (nu == 0 ? 1.0L : std::cosh(t));
+  };
+  LongComplex sum = 0.0L;
+  for (Long lo = 0.0L, c = 0.0L; decay * c <= 80.0L;) {
+    const Long hi = std::fmin(lo + 1.0L, std::acosh(1.0L + (c + 8.0L) / size));
+    sum += LongComplex(integrate([&](Long t) { return integrand(t).real(); }, lo, hi),
+                       integrate([&](Long t) { return integrand(t).imag(); }, lo, hi));
+    lo = hi;
+    const Long s = std::sinh(0.5L * lo);
+    c = size * 2.0L * s * s;
+  }
+  return sum;
+}
+
+// W(u, a) = int_0^inf exp(-u e^t - b e^-t) dt with y = u e^t, b = a^2/(4u): panels of 0.5 at
+// most, over which the exponent changes by about 4, on both sides of the integrand's peak,
+// until it is below exp(-60) of the peak.
+Long hantushByIntegral(Long u, Long a) {
+  const Long b = a * a / (4.0L * u);
+  const Long peak = b > u ? 0.5L * std::log(b / u) : 0.0L;
+  auto exponent = [&](Long t) { return -u * std::exp(t) - b * std::exp(-t); };
+  auto slope = [&](Long t) { return std::fabs(u * std::exp(t) - b * std::exp(-t)); };
+  auto f = [&](Long t) { return std::exp(exponent(t)); };
+  Long sum = 0.0L;
+  for (Long hi = peak; hi > 0.0L && exponent(hi) >= exponent(peak) - 60.0L;) {
+    const Long lo = std::fmax(0.0L, hi - std::fmin(0.5L, 4.0L / slope(hi)));
+    sum += integrate(f, lo, hi);
+    hi = lo;
+  }
+  for (Long lo = peak; exponent(lo) >= exponent(peak) - 60.0L;) {
+    const Long hi = lo + std::fmin(0.5L, 4.0L / slope(lo));
+    sum += integrate(f, lo, hi);
+    lo = hi;
+  }
+  return sum;
+}
+
+struct Worst {
+  double ulps = 0.0, at = 0.0;
+  void add(double e, double x) {
+    if (e > ulps) {
+      ulps = e;
+      at = x;
+    }
+  }
+};
+
+// E1 from 1e-10 (the latest times of a fit) to 700 (where it nears the smallest double). The
+// power series below u = 1 loses to the cancellation of -gamma - ln u against its sum, the
+// continued fraction above it to the rounding of its many factors near u = 1: 47.7 ulp at
+// u = 1.03, and within 10 beyond u = 10.
+TEST(SpecialFunctionsUlp, ExponentialIntegralAgainstBoost) {
+  Worst worst;
+  for (double u : grid(1e-10, 700.0, 4000, {1.0}))
+    worst.add(ulpError(theisW(u), boost::math::expint(1, static_cast<Long>(u))), u);
+  EXPECT_LE(worst.ulps, 48.0) << "at u = " << worst.at;
+}
+
+// K0 from 1e-10 to 700, by itself and as the scaled pair of complex argument on the real axis.
+// The ascending series, up to x = 2, cancels -(ln(x/2) + gamma) I0 against its second sum:
+// 38.8 ulp for K0 at x = 1.96 (34.9 for the scaled K0 of complex argument), where K0 is
+// 0.12 and the two terms above 1. The scaled K1 reaches 12.1 ulp at x = 3.08, in Steed's
+// continued fraction.
+TEST(SpecialFunctionsUlp, BesselKOfRealArgumentAgainstBoost) {
+  Worst k0, scaled0, scaled1;
+  for (double x : grid(1e-10, 700.0, 4000, {2.0, 30.0})) {
+    const Long exact0 = boost::math::cyl_bessel_k(0, static_cast<Long>(x));
+    const Long exact1 = boost::math::cyl_bessel_k(1, static_cast<Long>(x));
+    const Long scale = std::exp(static_cast<Long>(x));
+    k0.add(ulpError(besselK0(x), exact0), x);
+    std::complex<double> s0, s1;
+    scaledBesselK01(x, s0, s1);
+    scaled0.add(ulpError(s0, LongComplex(exact0 * scale)), x);
+    scaled1.add(ulpError(s1, LongComplex(exact1 * scale)), x);
+  }
+  EXPECT_LE(k0.ulps, 39.0) << "K0 at x = " << k0.at;
+  EXPECT_LE(scaled0.ulps, 35.0) << "exp(x) K0 at x = " << scaled0.at;
+  EXPECT_LE(scaled1.ulps, 13.0) << "exp(x) K1 at x = " << scaled1.at;
+}
+
+// The scaled pair exp(z) K0(z), exp(z) K1(z) on rays of the right half-plane, |z| from 1e-10
+// to 700: the gradual-drainage transform takes them at q = sqrt(p + beta eps^2) with p on the
+// inversion's line Re p = gamma, within 45 degrees of the real axis, and the rays go beyond.
+// The largest errors are where the real axis has them, next to |z| = 2 where the ascending
+// series hands over: 20.4 ulp for K0 (on the real axis), 15.4 for K1 (at 3/8 pi). On the real
+// axis the integral is first checked against Boost.Math, to a hundredth of an ulp.
+TEST(SpecialFunctionsUlpRecorded, ScaledBesselKOfComplexArgumentAgainstAnIntegral) {
+  for (double x : {1e-10, 1e-3, 0.5, 2.0, 7.0, 40.0, 700.0}) {
+    const Long exact =
+        boost::math::cyl_bessel_k(0, static_cast<Long>(x)) * std::exp(static_cast<Long>(x));
+    EXPECT_LE(
+        std::fabs(scaledBesselKByIntegral(0, static_cast<Long>(x)).real() - exact) / ulpOf(exact),
+        0.01)
+        << x;
+    const Long exact1 =
+        boost::math::cyl_bessel_k(1, static_cast<Long>(x)) * std::exp(static_cast<Long>(x));
+    EXPECT_LE(
+        std::fabs(scaledBesselKByIntegral(1, static_cast<Long>(x)).real() - exact1) / ulpOf(exact1),
+        0.01)
+        << x;
+  }
+  for (double angle : {-0.375, -0.125, 0.0, 0.125, 0.25, 0.375, 0.4375}) {
+    Worst k0, k1;
+    for (double size : grid(1e-10, 700.0, 100, {2.0, 30.0})) {
+      const std::complex<double> z = std::polar(size, angle * std::numbers::pi);
+      std::complex<double> s0, s1;
+      scaledBesselK01(z, s0, s1);
+      const LongComplex exact(static_cast<Long>(z.real()), static_cast<Long>(z.imag()));
+      k0.add(ulpError(s0, scaledBesselKByIntegral(0, exact)), size);
+      k1.add(ulpError(s1, scaledBesselKByIntegral(1, exact)), size);
+    }
+    EXPECT_LE(k0.ulps, 21.0) << "exp(z) K0 at |z| = " << k0.at << ", arg z = " << angle << " pi";
+    EXPECT_LE(k1.ulps, 16.0) << "exp(z) K1 at |z| = " << k1.at << ", arg z = " << angle << " pi";
+  }
+}
+
+// W(u, a) for u from 1e-8 to 700 and a from 1e-6 to 100. Its panels in s = ln y take
+// exp(-y) at y = exp(s), rounded to a double: an error of some u ulp in exp(-y) where y is
+// near u, as large as the condition number of W in u itself. So the error grows with u:
+// measured at most 5.7 (1 + u) ulp (2630 ulp at u = 592, a relative 3e-13),
+// and 33 ulp at the smallest u for a = 100; the bound is 40 + 6 u.
+TEST(SpecialFunctionsUlp, HantushAgainstAnIntegral) {
+  for (double a : {1e-6, 1e-3, 0.1, 1.0, 10.0, 100.0}) {
+    Worst excess;  // the error less the bound, in ulp
+    excess.ulps = -1e300;
+    for (double u : grid(1e-8, 700.0, 300)) {
+      const double e =
+          ulpError(hantushW(u, a), hantushByIntegral(static_cast<Long>(u), static_cast<Long>(a)));
+      excess.add(e - (40.0 + 6.0 * u), u);
+    }
+    EXPECT_LE(excess.ulps, 0.0) << "a = " << a << ": " << excess.ulps
+                                << " ulp beyond the bound at u = " << excess.at;
+  }
+}
+
+}  // namespace
+}  // namespace typecurves

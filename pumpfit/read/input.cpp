@@ -163,7 +163,7 @@ bool noTableOptions(const Options& options, InputError& error) {
 
 // The typecurves rule on the command line: --pumped goes with --well or --piezometer.
 bool checkGeometryPair(const Options& options, InputError& error) {
-  const bool observation = options.wellGiven || options.piezometerGiven;
+  const bool observation = options.well.observation.has_value();
   if (options.test.pumped.has_value() == observation) return true;
   error = {options.input, 0, 0,
            options.test.pumped ? "--pumped needs an observation: --well z1,z2 or --piezometer z"

@@ -1,5 +1,5 @@
-// The command line of pumpfit: `pumpfit [OPTIONS] INPUT`. Each option is one row of a table
-// (options.cpp), so that adding one is adding a row and its handler.
+// The command line of pumpfit: `pumpfit [OPTIONS] INPUT`. Each option is a row of the settings
+// table (settings_table.h), which the test descriptions share.
 #pragma once
 
 #include <optional>
@@ -30,10 +30,7 @@ struct Options {
   bool version = false;
   std::string input;
   TestSettings test;
-  WellSettings well;
-  // Which of the geometry options were given: for the rule that they make one geometry.
-  bool wellGiven = false;
-  bool piezometerGiven = false;
+  WellSettings well;  // --well and --piezometer set its observation
   // The fit.
   Model model = Model::neuman;
   Residuals residuals = Residuals::log10;
@@ -62,7 +59,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 // The text of --help.
 std::string usageText();
 
-// The --model words, "theis", "cooper-jacob", "neuman".
+// The --model words, "theis", "cooper-jacob", "neuman", "moench".
 bool parseModel(std::string_view word, Model& model);
 const char* modelWord(Model model);
 

@@ -18,6 +18,7 @@ namespace pumpfit {
 struct ColumnRef {
   int number = 0;  // 0: by name
   std::string name;
+  bool operator==(const ColumnRef&) const = default;
 };
 
 // "3" is column 3, anything else a header name; false for "0" or an empty text.

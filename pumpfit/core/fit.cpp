@@ -19,9 +19,13 @@ namespace {
 
 constexpr double kLn10 = 2.30258509299404568402;
 
+// printf's formatting into a text of the length it needs: the messages carry well names,
+// which may be of any length.
 std::string format(const char* pattern, auto... args) {
-  char text[400];
-  std::snprintf(text, sizeof text, pattern, args...);
+  const int length = std::snprintf(nullptr, 0, pattern, args...);
+  if (length <= 0) return "";
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::snprintf(text.data(), text.size() + 1, pattern, args...);
   return text;
 }
 

@@ -1,5 +1,7 @@
 // pumpfit: reads a pumping test, fits a model by least squares and writes what it found.
 // Exit status 0 fitted, 1 the fit did not converge, 2 bad input or options.
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,16 +23,17 @@ constexpr int kFitted = 0;
 constexpr int kNotConverged = 1;
 constexpr int kBadInput = 2;
 
-// The one place where the command reports a failure.
-int fail(const std::string& message, bool usage = false) {
-  std::fprintf(stderr, "pumpfit: %s\n", message.c_str());
-  if (usage) std::fprintf(stderr, "Try 'pumpfit --help'.\n");
-  return kBadInput;
-}
-
 bool writeStream(std::FILE* stream, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
          std::fflush(stream) == 0;
+}
+
+// The one place where the command reports a failure. The message goes out whole, whatever it
+// holds; when even the standard error cannot take it, the exit status still tells.
+int fail(const std::string& message, bool usage = false) {
+  writeStream(stderr,
+              fmt::format("pumpfit: {}\n{}", message, usage ? "Try 'pumpfit --help'.\n" : ""));
+  return kBadInput;
 }
 
 // The output files the options ask for, with their contents still empty.

@@ -4,9 +4,10 @@ set -euo pipefail
 
 needed_packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
                  xvfb xdotool x11-apps libx11-dev libpng-dev
-                 libceres-dev libeigen3-dev libtomlplusplus-dev libfmt-dev libboost-math-dev
+                 libceres-dev libeigen3-dev libtomlplusplus-dev libboost-math-dev
                  libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils libxml2-dev
-                 dpkg-dev file lintian mandoc desktop-file-utils nlohmann-json3-dev)
+                 dpkg-dev file lintian mandoc desktop-file-utils nlohmann-json3-dev
+                 libfmt-dev)
 
 missing_packages() {
   local p installed

@@ -1,8 +1,9 @@
 #include "plot/axis.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace pumpfit {
 
@@ -47,10 +48,7 @@ namespace {
 
 // m times 10^exponent in plain decimals: "0.02", "500".
 std::string plainNumber(int m, int exponent) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", exponent < 0 ? -exponent : 0,
-                m * std::pow(10.0, exponent));
-  return text;
+  return fmt::format("{:.{}f}", m * std::pow(10.0, exponent), exponent < 0 ? -exponent : 0);
 }
 
 // The label of 10^exponent: as plain decimals ("0.01", "1000") when the whole axis lies
@@ -59,7 +57,7 @@ std::string decadeLabel(int exponent, bool plain) {
   if (plain) return plainNumber(1, exponent);
   // A true minus sign (U+2212) in the superscript: a hyphen looks too short there.
   std::string sign = exponent < 0 ? "\u2212" : "";
-  return "10<sup>" + sign + std::to_string(std::abs(exponent)) + "</sup>";
+  return fmt::format("10<sup>{}{}</sup>", sign, std::abs(exponent));
 }
 
 }  // namespace
@@ -67,9 +65,7 @@ std::string decadeLabel(int exponent, bool plain) {
 std::string linearLabel(double value, double step) {
   const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
   if (std::fabs(value) < step * 1e-6) value = 0.0;  // no "-0.0"
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string out = text;
+  std::string out = fmt::format("{:.{}f}", value, decimals);
   if (!out.empty() && out[0] == '-') out = "\u2212" + out.substr(1);
   return out;
 }

@@ -1,20 +1,21 @@
 #include "plot/pdf_report.h"
 
 #include <cairo-pdf.h>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <limits>
 
+#include "core/numbers.h"
 #include "plot/plot.h"
 #include "plot/plot_style.h"
 #include "plot/text.h"
 #include "read/quantity.h"
 #include "version.h"
-#include "write/report.h"
 
 namespace pumpfit {
 
@@ -23,9 +24,7 @@ namespace {
 // ---- the record ----
 
 std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
+  return fmt::format("{:.{}f}", value, decimals);
 }
 
 // A correlation with a true minus sign: "−0.859".
@@ -72,8 +71,8 @@ std::vector<std::pair<std::string, std::string>> testLines(const Test& test,
                                         : "screened from d/b = " + fixed(test.pumpTop, 2) +
                                               " to l/b = " + fixed(test.pumpBottom, 2)});
   for (const Well& well : test.wells) {
-    std::string text = "r = " + lengthText(well.radius, result.units) + ", " +
-                       observationText(well) + ", " + std::to_string(well.points.size()) + " pairs";
+    std::string text = fmt::format("r = {}, {}, {} pairs", lengthText(well.radius, result.units),
+                                   observationText(well), well.points.size());
     if (!well.source.empty() && well.source != test.source) text += " from " + well.source;
     lines.push_back({well.name.empty() ? "observation well" : well.name, text});
   }
@@ -84,13 +83,12 @@ std::vector<std::pair<std::string, std::string>> statisticLines(const Test& test
                                                                 const FitResult& result,
                                                                 const PlotData& plot) {
   std::vector<std::pair<std::string, std::string>> lines;
-  const std::string iterations = std::to_string(result.iterations) + " iterations";
+  const std::string iterations = fmt::format("{} iterations", result.iterations);
   lines.push_back({"converged", result.converged ? "yes, after " + iterations
                                                  : "no: the best point after " + iterations});
   size_t pairs = 0;
   for (const Well& w : test.wells) pairs += w.points.size();
-  lines.push_back(
-      {"pairs used", std::to_string(result.pointsUsed) + " of " + std::to_string(pairs)});
+  lines.push_back({"pairs used", fmt::format("{} of {}", result.pointsUsed, pairs)});
   const bool log = result.residuals == Residuals::log10;
   lines.push_back({"residuals", log ? "log10(observed/fitted)" : "observed - fitted"});
   const double factor =
@@ -173,9 +171,7 @@ std::string todayUtc() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
-  return text;
+  return fmt::format("{:%Y-%m-%d}", utc);
 }
 
 PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDrawdown& model,
@@ -371,7 +367,7 @@ TextTable dataTable(const PdfReport& report, const std::vector<ReportRow>& rows,
       table.rows.push_back({{escapeMarkup(r.well)}, tableHeadStyle, ink, true, 0.3});
     }
     table.rows.push_back(
-        {{std::to_string(r.number), prettyNumbers(formatNumber(r.time)),
+        {{fmt::format("{}", r.number), prettyNumbers(formatNumber(r.time)),
           prettyNumbers(formatNumber(r.drawdown)), prettyNumbers(formatNumber(r.fitted)),
           residualText(r.residual), escapeMarkup(r.note)},
          tableStyle,
@@ -503,9 +499,10 @@ std::vector<Block> tableParts(cairo_t* cr, const PdfReport& report, double first
       "Grey rows were left out of the fit: excluded pairs, pairs outside the time window, "
       "pairs off the straight line."};
   if (plan.thinned) {
-    notes.push_back(
-        std::to_string(plan.rows.size()) + " of " + std::to_string(report.rows.size()) +
-        " pairs, spread evenly in log time (--residual-table lists every pair the fit used).");
+    notes.push_back(fmt::format(
+        "{} of {} pairs, spread evenly in log time (--residual-table lists every pair the fit "
+        "used).",
+        plan.rows.size(), report.rows.size()));
   }
   size_t done = 0;
   bool shared = first > 0.0;
@@ -529,8 +526,8 @@ void drawFooter(cairo_t* cr, const PdfReport& report, int page, int pages) {
   setColour(cr, softInk);
   const double y = pageHeight - margin + 8.0;
   drawText(cr, escapeMarkup(report.title), margin, y, smallStyle, Align::start, Align::start);
-  drawText(cr, "page " + std::to_string(page) + " of " + std::to_string(pages), pageWidth - margin,
-           y, smallStyle, Align::end, Align::start);
+  drawText(cr, fmt::format("page {} of {}", page, pages), pageWidth - margin, y, smallStyle,
+           Align::end, Align::start);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "plot/plot_boxes.h"
 #include "plot/plot_style.h"
 #include "plot/text.h"
+#include "read/plot_size.h"
 #include "version.h"
 
 namespace pumpfit {
@@ -493,9 +495,8 @@ bool renderPlot(const PlotData& data, PlotFormat format, int width, int height, 
                 std::string& error) {
   if (width < minPlotWidth || height < minPlotHeight || width > maxPlotSide ||
       height > maxPlotSide) {
-    error = "plot size " + std::to_string(width) + "x" + std::to_string(height) +
-            " out of range (" + std::to_string(minPlotWidth) + "x" + std::to_string(minPlotHeight) +
-            " to " + std::to_string(maxPlotSide) + "x" + std::to_string(maxPlotSide) + ")";
+    error = fmt::format("plot size {}x{} out of range ({}x{} to {}x{})", width, height,
+                        minPlotWidth, minPlotHeight, maxPlotSide, maxPlotSide);
     return false;
   }
   bytes.clear();

@@ -1,7 +1,8 @@
 #include "plot/plot_boxes.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <cstdio>
 
 #include "plot/plot.h"
 #include "plot/plot_style.h"
@@ -42,13 +43,11 @@ std::vector<Entry> legendEntries(const PlotData& data) {
     if (anyUnused) entries.push_back({Symbol::dot, unusedGrey, "other pairs"});
     return entries;
   }
-  char smoothing[64];
-  std::snprintf(smoothing, sizeof smoothing, "%g", data.smoothing);
   entries.push_back({Symbol::dot, key, "observed drawdown"});
   entries.push_back({Symbol::line, key, "fitted drawdown"});
   entries.push_back(
       {Symbol::triangle, key,
-       std::string("d<i>s</i>/d ln <i>t</i> of the data (<i>L</i> = ") + smoothing + ")"});
+       fmt::format("d<i>s</i>/d ln <i>t</i> of the data (<i>L</i> = {:g})", data.smoothing)});
   entries.push_back({Symbol::dash, key, "d<i>s</i>/d ln <i>t</i> of the model"});
   if (anyUnused) entries.push_back({Symbol::dot, unusedGrey, "left out of the fit"});
   return entries;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/numbers.h"
 #include "plot/axis.h"
 #include "plot/derivative.h"
 #include "read/quantity.h"
-#include "write/report.h"
 
 namespace pumpfit {
 

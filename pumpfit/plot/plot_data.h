@@ -37,7 +37,7 @@ struct PlotWell {
 // One line of the parameter box and of the report's table, formatted.
 struct ParameterRow {
   std::string name;      // "T", "Kz/Kr"
-  std::string value;     // "22050", "8.166e-05" (formatNumber of report.h)
+  std::string value;     // "22050", "8.166e-05" (formatNumber of core/numbers.h)
   std::string interval;  // "2.10e4 … 2.31e4", "fixed", "not determined"
   std::string unit;      // "ft2/d", "" when dimensionless
   bool derived = false;  // Kr, Kz, Ss, sigma: in the report's table, not in the box
@@ -59,11 +59,6 @@ struct PlotData {
   std::vector<PlotWell> wells;
   std::vector<ParameterRow> parameters;
 };
-
-// The smallest and largest picture sizes accepted, in pixels (--size).
-constexpr int minPlotWidth = 400;
-constexpr int minPlotHeight = 300;
-constexpr int maxPlotSide = 10000;
 
 // The model's drawdown (m) at the given times (s) for one well: modelDrawdown of fit.h, or a
 // known curve in tests.

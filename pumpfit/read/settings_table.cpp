@@ -5,8 +5,8 @@
 #include <optional>
 #include <type_traits>
 
-#include "plot/plot_data.h"
 #include "read/date_time.h"
+#include "read/plot_size.h"
 
 namespace pumpfit {
 

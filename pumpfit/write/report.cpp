@@ -1,10 +1,12 @@
 #include "write/report.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "core/numbers.h"
 #include "read/quantity.h"
 
 namespace pumpfit {
@@ -34,9 +36,7 @@ const char* residualsWord(Residuals residuals) {
 
 // A depth as a fraction of the thickness, as it was given: 0.5, 1.
 std::string depthText(double fraction) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", fraction);
-  return text;
+  return fmt::format("{:g}", fraction);
 }
 
 std::string observationText(const Well& well) {
@@ -92,7 +92,7 @@ std::string testSection(const ReadTest& read, const FitResult& result) {
                                    ? read.radius[k]
                                    : formatNumber(outputLength(well.radius, result.units)) + " " +
                                          outputLengthWord(result.units);
-    out += "  " + well.name + ": " + std::to_string(well.points.size()) + " pairs";
+    out += fmt::format("  {}: {} pairs", well.name, well.points.size());
     if (well.source != well.name) out += " from " + well.source;
     out += "\n    " + radius + " from the pumped well, " + observationText(well) + "\n";
   }
@@ -103,14 +103,11 @@ std::string fitSection(const FitResult& result) {
   std::string out = section("Fit");
   out += std::string("  model ") + modelWord(result.model) + ", residuals " +
          residualsWord(result.residuals) + "\n";
-  out +=
-      std::string("  ") +
-      (result.converged ? "converged" : "did NOT converge (the best point reached)") + " after " +
-      std::to_string(result.iterations) + " iterations, " + std::to_string(result.pointsUsed) +
-      " points used, rms residual " + formatNumber(rmseOut(result)) +
-      (result.residuals == Residuals::log10 ? " log10 cycles"
-                                            : std::string(" ") + outputLengthWord(result.units)) +
-      "\n";
+  out += fmt::format(
+      "  {} after {} iterations, {} points used, rms residual {} {}\n",
+      result.converged ? "converged" : "did NOT converge (the best point reached)",
+      result.iterations, result.pointsUsed, formatNumber(rmseOut(result)),
+      result.residuals == Residuals::log10 ? "log10 cycles" : outputLengthWord(result.units));
   out += section("Parameters (value, unit, 95 % interval)");
   for (const Estimate& e : result.parameters) {
     if (!e.derived) out += parameterLine(e) + "\n";
@@ -137,9 +134,7 @@ std::string correlationSection(const FitResult& result) {
   for (std::size_t i = 0; i < n; ++i) {
     out += "  " + padded(result.correlationNames[i], 7);
     for (std::size_t j = 0; j <= i && j < result.correlation[i].size(); ++j) {
-      char cell[16];
-      std::snprintf(cell, sizeof cell, "%-8.3f", result.correlation[i][j]);
-      out += cell;
+      out += fmt::format("{:<8.3f}", result.correlation[i][j]);
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     out += "\n";
@@ -157,8 +152,8 @@ std::string linePairs(const Test& test, const FitResult& result) {
   auto closeRun = [&] {
     if (runWell < 0) return;
     if (!out.empty()) out += ", ";
-    out += std::to_string(runFirst);
-    if (runLast != runFirst) out += "-" + std::to_string(runLast);
+    out +=
+        runLast != runFirst ? fmt::format("{}-{}", runFirst, runLast) : fmt::format("{}", runFirst);
     if (test.wells.size() > 1)
       out += " (" + test.wells[static_cast<std::size_t>(runWell)].name + ")";
   };
@@ -183,11 +178,11 @@ std::string wellsSection(const ReadTest& read, const FitResult& result,
                          const ReportExtras& extras) {
   std::string out = section("Wells");
   for (const WellFit& well : result.wells) {
-    out += "  " + well.name + ": " + std::to_string(well.pointsUsed) + " points used";
+    out += fmt::format("  {}: {} points used", well.name, well.pointsUsed);
     const auto outside = std::count(well.use.begin(), well.use.end(), PointUse::outsideWindow);
     const auto excluded = std::count(well.use.begin(), well.use.end(), PointUse::excluded);
-    if (outside > 0) out += ", " + std::to_string(outside) + " outside the fitted window";
-    if (excluded > 0) out += ", " + std::to_string(excluded) + " excluded";
+    if (outside > 0) out += fmt::format(", {} outside the fitted window", outside);
+    if (excluded > 0) out += fmt::format(", {} excluded", excluded);
     if (hasBeta(result.model)) out += ", beta " + formatNumber(well.beta);
     out += "\n";
   }
@@ -199,9 +194,10 @@ std::string wellsSection(const ReadTest& read, const FitResult& result,
     out += "  the unconfit data file holds " + extras.unconfitWell + "\n";
   }
   if (extras.nearest) {
-    out += "  nearest curve of the bundled family " + extras.nearest->file +
-           " (full penetration): curve " + std::to_string(extras.nearest->number) + ", beta " +
-           formatNumber(extras.nearest->beta) + "\n";
+    out += fmt::format(
+        "  nearest curve of the bundled family {} (full penetration): curve {}, "
+        "beta {}\n",
+        extras.nearest->file, extras.nearest->number, formatNumber(extras.nearest->beta));
   }
   return out;
 }
@@ -225,30 +221,10 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
-std::string csvNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
 }  // namespace
 
 bool hasBeta(Model model) {
   return model == Model::neuman || model == Model::moench;
-}
-
-std::string formatNumber(double value) {
-  if (!std::isfinite(value)) return "-";
-  if (value == 0.0) return "0";
-  const double magnitude = std::abs(value);
-  char text[32];
-  if (magnitude >= 1e-3 && magnitude < 1e6) {
-    const int before = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-    std::snprintf(text, sizeof text, "%.*f", std::max(0, 4 - before), value);
-  } else {
-    std::snprintf(text, sizeof text, "%.3e", value);
-  }
-  return text;
 }
 
 std::string formatReport(const ReadTest& read, const FitResult& result,
@@ -301,9 +277,11 @@ std::string formatResidualTable(const Test& test, const FitResult& result) {
       const double fitted = i < fit.fitted.size() ? fit.fitted[i] : 0.0;
       double residual = i < fit.residual.size() ? fit.residual[i] : 0.0;
       if (result.residuals == Residuals::linear) residual = outputLength(residual, result.units);
-      out += csvField(well.name) + "," + csvNumber(well.points[i].time / perTime) + "," +
-             csvNumber(outputLength(well.points[i].drawdown, result.units)) + "," +
-             csvNumber(outputLength(fitted, result.units)) + "," + csvNumber(residual) + "\n";
+      // Ten significant digits: the table is read back by programs.
+      out += fmt::format("{},{:.10g},{:.10g},{:.10g},{:.10g}\n", csvField(well.name),
+                         well.points[i].time / perTime,
+                         outputLength(well.points[i].drawdown, result.units),
+                         outputLength(fitted, result.units), residual);
     }
   }
   return out;

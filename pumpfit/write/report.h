@@ -24,9 +24,6 @@ struct ReportExtras {
   std::string unconfitWell;             // the well written to the --unconfit file
 };
 
-// A number with four significant digits: fixed from 0.001 to below 1e6, else with an exponent.
-std::string formatNumber(double value);
-
 // The report: the test, the model, each parameter with its interval and unit, the fit
 // statistics, the wells, and every warning of the reading and the fit.
 std::string formatReport(const ReadTest& read, const FitResult& result, const ReportExtras& extras);

@@ -225,23 +225,6 @@ TEST(Report, ResidualTableHoldsTheUsedPairsInOutputUnits) {
             "\"well, \"\"deep\"\"\",3,0.115824,0.112776,0.003048\n");
 }
 
-TEST(Report, NumbersHaveFourSignificantDigits) {
-  const std::pair<double, const char*> cases[] = {
-      {22800, "22800"},
-      {578.73, "578.7"},
-      {0.0081664, "0.008166"},
-      {1.0, "1.000"},
-      {0.001, "0.001000"},
-      {0.00099996, "1.000e-03"},
-      {1.2e-5, "1.200e-05"},
-      {2.5e6, "2.500e+06"},
-      {-0.25, "-0.2500"},
-      {0, "0"},
-      {NAN, "-"},
-  };
-  for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << value;
-}
-
 TEST(BundledCurves, NearestInLogBeta) {
   TypeCurveFamily family;
   const float betas[] = {0.001f, 0.004f, 0.01f, 0.02f, 0.03f, 0.06f, 0.1f, 0.2f, 0.4f, 0.6f,

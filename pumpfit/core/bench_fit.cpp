@@ -60,7 +60,7 @@ pumpfit::Test theisTest(int count) {
   return test;
 }
 
-void runFit(benchmark::State& state, const pumpfit::Test& test, pumpfit::Model model) {
+void runFit(benchmark::State& state, const pumpfit::Test& test, const char* model) {
   pumpfit::FitOptions options;
   options.model = model;
   pumpfit::FitResult result;
@@ -73,22 +73,22 @@ void runFit(benchmark::State& state, const pumpfit::Test& test, pumpfit::Model m
 }
 
 void BM_Theis50(benchmark::State& state) {
-  runFit(state, theisTest(50), pumpfit::Model::theis);
+  runFit(state, theisTest(50), "theis");
 }
 BENCHMARK(BM_Theis50)->Unit(benchmark::kMillisecond);
 
 void BM_NeumanFull50(benchmark::State& state) {
-  runFit(state, benchTest(50, false, false), pumpfit::Model::neuman);
+  runFit(state, benchTest(50, false, false), "neuman");
 }
 BENCHMARK(BM_NeumanFull50)->Unit(benchmark::kMillisecond);
 
 void BM_NeumanPiezometer50(benchmark::State& state) {
-  runFit(state, benchTest(50, true, false), pumpfit::Model::neuman);
+  runFit(state, benchTest(50, true, false), "neuman");
 }
 BENCHMARK(BM_NeumanPiezometer50)->Unit(benchmark::kMillisecond);
 
 void BM_NeumanTable10000(benchmark::State& state) {
-  runFit(state, benchTest(10000, false, true), pumpfit::Model::neuman);
+  runFit(state, benchTest(10000, false, true), "neuman");
 }
 BENCHMARK(BM_NeumanTable10000)->Unit(benchmark::kMillisecond);
 
@@ -117,12 +117,12 @@ pumpfit::Test moenchTest(bool piezometer) {
 }
 
 void BM_MoenchFull50(benchmark::State& state) {
-  runFit(state, moenchTest(false), pumpfit::Model::moench);
+  runFit(state, moenchTest(false), "moench");
 }
 BENCHMARK(BM_MoenchFull50)->Unit(benchmark::kMillisecond);
 
 void BM_MoenchPiezometer50(benchmark::State& state) {
-  runFit(state, moenchTest(true), pumpfit::Model::moench);
+  runFit(state, moenchTest(true), "moench");
 }
 BENCHMARK(BM_MoenchPiezometer50)->Unit(benchmark::kMillisecond);
 
@@ -146,12 +146,12 @@ pumpfit::Test ioneTest() {
 }
 
 void BM_NeumanIone(benchmark::State& state) {
-  runFit(state, ioneTest(), pumpfit::Model::neuman);
+  runFit(state, ioneTest(), "neuman");
 }
 BENCHMARK(BM_NeumanIone)->Unit(benchmark::kMillisecond);
 
 void BM_MoenchIone(benchmark::State& state) {
-  runFit(state, ioneTest(), pumpfit::Model::moench);
+  runFit(state, ioneTest(), "moench");
 }
 BENCHMARK(BM_MoenchIone)->Unit(benchmark::kMillisecond);
 

@@ -1,33 +1,20 @@
 #include "core/fit.h"
 
 #include <ceres/ceres.h>
+#include <fmt/format.h>
 
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "core/fit_start.h"
-#include "core/models.h"
-#include "core/side_by_side.h"
+#include "core/models/shared.h"
 #include "core/statistics.h"
-#include "moench.h"
+#include "core/thread_pool.h"
 
 namespace pumpfit {
 namespace {
-
-constexpr double kLn10 = 2.30258509299404568402;
-
-// printf's formatting into a text of the length it needs: the messages carry well names,
-// which may be of any length.
-std::string format(const char* pattern, auto... args) {
-  const int length = std::snprintf(nullptr, 0, pattern, args...);
-  if (length <= 0) return "";
-  std::string text(static_cast<std::size_t>(length), '\0');
-  std::snprintf(text.data(), text.size() + 1, pattern, args...);
-  return text;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Fixed parameters. In log space every parameter a fix can name is a linear function of the
@@ -44,61 +31,53 @@ struct Parametrization {
       dependentPrimary;  // follows from the free ones and a fix (S when sigma is fixed)
 };
 
-std::string parameterList(const ModelSpec& modelEntry) {
+std::string parameterList(const Model& model) {
   std::string names;
-  for (const ParameterSpec& p : modelEntry.parameters)
+  for (const ParameterSpec& p : model.parameters)
     names += (names.empty() ? "" : ", ") + std::string(p.name);
-  for (const DerivedSpec& d : modelEntry.derived) names += ", " + std::string(d.name);
+  for (const DerivedSpec& d : model.derived) names += ", " + std::string(d.name);
   return names;
 }
 
-bool parametrize(const ModelSpec& modelEntry, const Test& test, const FitOptions& options,
-                 Parametrization& out, std::string& error) {
-  const int p = static_cast<int>(modelEntry.parameters.size());
-  std::vector<Eigen::VectorXd> rows;
-  std::vector<double> rhs;
-  std::vector<std::string> names;
-  for (const FixedParameter& fix : options.fixed) {
-    if (std::find(names.begin(), names.end(), fix.name) != names.end()) {
-      error = "parameter " + fix.name + " is fixed twice";
+// A fix as a linear constraint row . theta = lnSI on the model's parameters; false (with the
+// message) for a name the model has not, or a fix it cannot take.
+bool fixRow(const Model& model, const Test& test, const FixedParameter& fix, OutputUnits units,
+            Eigen::VectorXd& row, double& lnSI, std::string& error) {
+  const int p = static_cast<int>(model.parameters.size());
+  row = Eigen::VectorXd::Zero(p);
+  const int i = parameterIndex(model, fix.name);
+  const auto derived = std::find_if(model.derived.begin(), model.derived.end(),
+                                    [&](const DerivedSpec& d) { return fix.name == d.name; });
+  if (i >= 0) {
+    row(i) = 1.0;
+    lnSI = std::log(fix.value / outputFactor(model.parameters[i].dimension, units));
+  } else if (derived != model.derived.end()) {
+    if (derived->thicknessPower != 0.0 && !(test.thickness > 0.0)) {
+      error = "parameter " + fix.name + " cannot be fixed without the saturated thickness";
       return false;
     }
-    Eigen::VectorXd row = Eigen::VectorXd::Zero(p);
-    double lnSI = 0.0;
-    bool known = false;
-    for (int i = 0; i < p && !known; ++i)
-      if (fix.name == modelEntry.parameters[i].name) {
-        row(i) = 1.0;
-        lnSI = std::log(fix.value / unitFactor(modelEntry.parameters[i].quantity, options.units));
-        known = true;
-      }
-    for (const DerivedSpec& d : modelEntry.derived)
-      if (!known && fix.name == d.name) {
-        if (d.thicknessPower != 0.0 && !(test.thickness > 0.0)) {
-          error = "parameter " + fix.name + " cannot be fixed without the saturated thickness";
-          return false;
-        }
-        for (int i = 0; i < p; ++i) row(i) = d.power[i];
-        lnSI = std::log(fix.value / unitFactor(d.quantity, options.units)) -
-               d.thicknessPower * std::log(test.thickness);
-        known = true;
-      }
-    if (!known) {
-      error = "parameter " + fix.name + " is not one of the " + modelEntry.name + " model (" +
-              parameterList(modelEntry) + ")";
-      return false;
-    }
-    if (!(fix.value > 0.0) || !std::isfinite(fix.value)) {
-      error = format("the fixed value of %s must be a positive number (got %g)", fix.name.c_str(),
-                     fix.value);
-      return false;
-    }
-    rows.push_back(row);
-    rhs.push_back(lnSI);
-    names.push_back(fix.name);
+    for (int k = 0; k < p; ++k) row(k) = derived->power[k];
+    lnSI = std::log(fix.value / outputFactor(derived->dimension, units)) -
+           derived->thicknessPower * std::log(test.thickness);
+  } else {
+    error = "parameter " + fix.name + " is not one of the " + model.word + " model (" +
+            parameterList(model) + ")";
+    return false;
   }
-  // Reduced row echelon form, one pivot parameter per fix.
-  std::vector<int> pivot;
+  if (!(fix.value > 0.0) || !std::isfinite(fix.value)) {
+    error = fmt::format("the fixed value of {} must be a positive number (got {:g})", fix.name,
+                        fix.value);
+    return false;
+  }
+  return true;
+}
+
+// The fixes as constraints rows . theta = rhs, brought to reduced row echelon form in place,
+// one pivot parameter per fix; false when one of them is already fixed by the others.
+bool reduceFixes(std::vector<Eigen::VectorXd>& rows, std::vector<double>& rhs,
+                 const std::vector<std::string>& names, std::vector<int>& pivot,
+                 std::string& error) {
+  pivot.clear();
   for (size_t i = 0; i < rows.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
       double f = rows[i](pivot[j]);
@@ -106,7 +85,7 @@ bool parametrize(const ModelSpec& modelEntry, const Test& test, const FitOptions
       rhs[i] -= f * rhs[j];
     }
     int q = -1;
-    for (int k = 0; k < p && q < 0; ++k)
+    for (int k = 0; k < rows[i].size() && q < 0; ++k)
       if (std::fabs(rows[i](k)) > 1e-12) q = k;
     if (q < 0) {
       error = "parameter " + names[i] + " cannot be fixed as well: the other fixed parameters " +
@@ -122,6 +101,13 @@ bool parametrize(const ModelSpec& modelEntry, const Test& test, const FitOptions
     }
     pivot.push_back(q);
   }
+  return true;
+}
+
+// theta = offset + map * phi from the reduced constraints: each pivot follows from the free
+// parameters (those that are no pivot) and its fix.
+void eliminate(int p, const std::vector<Eigen::VectorXd>& rows, const std::vector<double>& rhs,
+               const std::vector<int>& pivot, Parametrization& out) {
   out.fixedPrimary.assign(p, false);
   out.dependentPrimary.assign(p, false);
   out.freeIndex.clear();
@@ -140,6 +126,28 @@ bool parametrize(const ModelSpec& modelEntry, const Test& test, const FitOptions
     }
     (alone ? out.fixedPrimary : out.dependentPrimary)[pivot[i]] = true;
   }
+}
+
+bool parametrize(const Model& model, const Test& test, const FitOptions& options,
+                 Parametrization& out, std::string& error) {
+  std::vector<Eigen::VectorXd> rows;
+  std::vector<double> rhs;
+  std::vector<std::string> names;
+  for (const FixedParameter& fix : options.fixed) {
+    if (std::find(names.begin(), names.end(), fix.name) != names.end()) {
+      error = "parameter " + fix.name + " is fixed twice";
+      return false;
+    }
+    Eigen::VectorXd row;
+    double lnSI = 0.0;
+    if (!fixRow(model, test, fix, options.units, row, lnSI, error)) return false;
+    rows.push_back(row);
+    rhs.push_back(lnSI);
+    names.push_back(fix.name);
+  }
+  std::vector<int> pivot;
+  if (!reduceFixes(rows, rhs, names, pivot, error)) return false;
+  eliminate(static_cast<int>(model.parameters.size()), rows, rhs, pivot, out);
   return true;
 }
 
@@ -148,7 +156,7 @@ bool parametrize(const ModelSpec& modelEntry, const Test& test, const FitOptions
 
 struct FitProblem {
   const Test* test = nullptr;
-  const ModelSpec* modelEntry = nullptr;
+  const Model* model = nullptr;
   Residuals residuals = Residuals::log10;
   PointSets points;
   std::vector<std::vector<double>> times, observed;
@@ -168,7 +176,7 @@ Eigen::VectorXd thetaOf(const FitProblem& f, const double* phi) {
 // row-major). False where the model gives no usable drawdown.
 bool evaluate(const FitProblem& f, const double* phi, double* residuals, double* jacobian,
               bool precise = false) {
-  const int p = static_cast<int>(f.modelEntry->parameters.size());
+  const int p = static_cast<int>(f.model->parameters.size());
   const int m = static_cast<int>(f.par.freeIndex.size());
   const Eigen::VectorXd theta = thetaOf(f, phi);
   std::vector<double> values(p), s, ds;
@@ -176,8 +184,8 @@ bool evaluate(const FitProblem& f, const double* phi, double* residuals, double*
   int row = 0;
   for (size_t w = 0; w < f.points.size(); ++w) {
     if (f.times[w].empty()) continue;
-    f.modelEntry->drawdown(*f.test, static_cast<int>(w), values.data(), f.times[w], s,
-                           jacobian ? &ds : nullptr, f.wanted, precise);
+    f.model->drawdown(*f.test, static_cast<int>(w), values.data(), f.times[w], s,
+                      jacobian ? &ds : nullptr, f.wanted, precise);
     for (size_t k = 0; k < s.size(); ++k, ++row) {
       if (!std::isfinite(s[k])) return false;
       const bool log = f.residuals == Residuals::log10;
@@ -221,7 +229,7 @@ bool inWindow(const FitOptions& options, double time) {
   return (!options.from || time >= *options.from) && (!options.to || time <= *options.to);
 }
 
-void selectPoints(const Test& test, const FitOptions& options, const ModelSpec& modelEntry,
+void selectPoints(const Test& test, const FitOptions& options, const Model& model,
                   FitResult& result, PointSets& points) {
   points.assign(test.wells.size(), {});
   int unusable = 0;
@@ -245,7 +253,7 @@ void selectPoints(const Test& test, const FitOptions& options, const ModelSpec& 
         points[w].push_back(static_cast<int>(i));
       }
     }
-    if (modelEntry.straightLine) {
+    if (model.straightLine) {
       // Only the late straight line takes part; the earlier pairs are outside its window.
       std::vector<int> late = latePoints(test, static_cast<int>(w), points[w]);
       for (int i : points[w])
@@ -257,10 +265,10 @@ void selectPoints(const Test& test, const FitOptions& options, const ModelSpec& 
   }
   if (unusable > 0)
     result.warnings.push_back(
-        format("%d pairs with a time or drawdown that is not positive left out", unusable));
+        fmt::format("{} pairs with a time or drawdown that is not positive left out", unusable));
 }
 
-bool checkTest(const Test& test, const ModelSpec& modelEntry, std::string& error) {
+bool checkTest(const Test& test, const Model& model, std::string& error) {
   if (test.wells.empty()) {
     error = "the test has no observation well";
     return false;
@@ -269,8 +277,9 @@ bool checkTest(const Test& test, const ModelSpec& modelEntry, std::string& error
     error = "the pumping rate must be positive";
     return false;
   }
-  if (modelEntry.hasBeta && (!(test.thickness > 0.0) || !std::isfinite(test.thickness))) {
-    error = std::string("the ") + modelEntry.name + " model needs the saturated thickness";
+  const bool hasBeta = model.betaParameter >= 0;
+  if (hasBeta && (!(test.thickness > 0.0) || !std::isfinite(test.thickness))) {
+    error = std::string("the ") + model.word + " model needs the saturated thickness";
     return false;
   }
   for (size_t w = 0; w < test.wells.size(); ++w) {
@@ -279,7 +288,7 @@ bool checkTest(const Test& test, const ModelSpec& modelEntry, std::string& error
       error = "well \"" + well.name + "\" needs its distance from the pumped well (radius)";
       return false;
     }
-    if (modelEntry.hasBeta) {
+    if (hasBeta) {
       typecurves::NeumanCase c = neumanCase(test, static_cast<int>(w), 1.0, 1.0);
       if (!typecurves::validateGeometry(c.geometry, error)) {
         error = "well \"" + well.name + "\": " + error;
@@ -312,7 +321,7 @@ bool onBound(const FitProblem& f, const Optimum& o, int k) {
 // Held at the top of its range where the model becomes another of the table.
 bool atLimitModel(const FitProblem& f, const Optimum& o, int k) {
   const int i = f.par.freeIndex[k];
-  return o.held[k] && f.modelEntry->parameters[i].upperLimit &&
+  return o.held[k] && f.model->parameters[i].upperLimit &&
          std::fabs(o.phi(k) - std::log(f.upper[i])) < 1e-6;
 }
 
@@ -351,7 +360,7 @@ std::string confusedWith(const FitProblem& f, const LinearStatistics& stats,
     const Eigen::VectorXd d = stats.nullSpace.col(c);
     const double largest = d.cwiseAbs().maxCoeff();
     for (Eigen::Index k = 0; k < d.size(); ++k) {
-      std::string name = f.modelEntry->parameters[f.par.freeIndex[k]].name;
+      std::string name = f.model->parameters[f.par.freeIndex[k]].name;
       if (std::fabs(d(k)) > 0.2 * largest && name != self && names.find(name) == std::string::npos)
         names += (names.empty() ? "" : ", ") + name;
     }
@@ -361,27 +370,27 @@ std::string confusedWith(const FitProblem& f, const LinearStatistics& stats,
 
 // The estimate of ln(value) = g . theta + thicknessPower ln b with its interval.
 Estimate estimateOf(const FitProblem& f, const Optimum& o, const LinearStatistics& stats, double t,
-                    const std::string& name, Quantity quantity, const Eigen::VectorXd& g,
+                    const std::string& name, Dimension dimension, const Eigen::VectorXd& g,
                     double thicknessPower, OutputUnits units) {
   Estimate e;
   e.name = name;
-  e.unit = unitName(quantity, units);
+  e.unit = outputUnitName(dimension, units);
   const Eigen::VectorXd theta = thetaOf(f, o.phi.data());
   const double lnValue =
       g.dot(theta) + (thicknessPower != 0.0 ? thicknessPower * std::log(f.test->thickness) : 0.0);
-  e.value = std::exp(lnValue) * unitFactor(quantity, units);
+  e.value = std::exp(lnValue) * outputFactor(dimension, units);
   const Eigen::VectorXd gPhi = f.par.map.transpose() * g;  // d ln value / d phi
   if (gPhi.cwiseAbs().maxCoeff() < 1e-12 || o.freeCount == 0) {
     e.fixed = true;
     return e;
   }
   for (int k = 0; k < o.freeCount; ++k) {
-    const ParameterSpec& modelEntry = f.modelEntry->parameters[f.par.freeIndex[k]];
+    const ParameterSpec& parameter = f.model->parameters[f.par.freeIndex[k]];
     if (onBound(f, o, k) && gPhi(k) != 0.0) {
       e.determined = false;
-      e.whyNotDetermined = format("%s stopped at the end of its range (%g in SI units)",
-                                  modelEntry.name, std::exp(o.phi(k)));
-      if (atLimitModel(f, o, k)) e.whyNotDetermined += format("; %s", modelEntry.upperLimit);
+      e.whyNotDetermined = fmt::format("{} stopped at the end of its range ({:g} in SI units)",
+                                       parameter.name, std::exp(o.phi(k)));
+      if (atLimitModel(f, o, k)) e.whyNotDetermined += fmt::format("; {}", parameter.upperLimit);
       return e;
     }
   }
@@ -398,8 +407,8 @@ Estimate estimateOf(const FitProblem& f, const Optimum& o, const LinearStatistic
   if (t * se > kLn10) {
     e.determined = false;
     e.whyNotDetermined =
-        format("its 95 %% interval would span a factor of %.3g (more than two decades)",
-               std::exp(2.0 * t * se));
+        fmt::format("its 95 % interval would span a factor of {:.3g} (more than two decades)",
+                    std::exp(2.0 * t * se));
     return e;
   }
   e.standardError = e.value * se;
@@ -410,7 +419,7 @@ Estimate estimateOf(const FitProblem& f, const Optimum& o, const LinearStatistic
 
 void fillEstimates(const FitProblem& f, const Optimum& o, const FitOptions& options,
                    FitResult& result) {
-  const int p = static_cast<int>(f.modelEntry->parameters.size());
+  const int p = static_cast<int>(f.model->parameters.size());
   const int n = f.count, m = o.freeCount;
   LinearStatistics stats;
   double t = 0.0;
@@ -418,18 +427,18 @@ void fillEstimates(const FitProblem& f, const Optimum& o, const FitOptions& opti
     stats = statisticsOf(o);
     t = studentQuantile(0.975, n - stats.rank);
   }
-  std::vector<std::string> fixedNames;
-  for (const FixedParameter& fix : options.fixed) fixedNames.push_back(fix.name);
   for (int i = 0; i < p; ++i) {
-    const ParameterSpec& modelEntry = f.modelEntry->parameters[i];
-    Estimate e = estimateOf(f, o, stats, t, modelEntry.name, modelEntry.quantity,
+    const ParameterSpec& parameter = f.model->parameters[i];
+    Estimate e = estimateOf(f, o, stats, t, parameter.name, parameter.dimension,
                             Eigen::VectorXd::Unit(p, i), 0.0, options.units);
     e.derived = f.par.dependentPrimary[i];
     result.parameters.push_back(e);
+    // The value the estimate gives, so that every later use agrees with what is reported.
+    result.values.push_back(e.value / outputFactor(parameter.dimension, options.units));
   }
   if (f.test->thickness > 0.0)
-    for (const DerivedSpec& d : f.modelEntry->derived) {
-      Estimate e = estimateOf(f, o, stats, t, d.name, d.quantity,
+    for (const DerivedSpec& d : f.model->derived) {
+      Estimate e = estimateOf(f, o, stats, t, d.name, d.dimension,
                               Eigen::Map<const Eigen::VectorXd>(d.power.data(), p),
                               d.thicknessPower, options.units);
       e.derived = true;
@@ -443,7 +452,7 @@ void fillEstimates(const FitProblem& f, const Optimum& o, const FitOptions& opti
   if (m == 0) return;
   const Eigen::MatrixXd c = f.par.map * stats.covariance * f.par.map.transpose();
   for (int i : shown) {
-    result.correlationNames.push_back(f.modelEntry->parameters[i].name);
+    result.correlationNames.push_back(f.model->parameters[i].name);
     std::vector<double> row;
     for (int j : shown) {
       double denominator = std::sqrt(c(i, i) * c(j, j));
@@ -472,34 +481,13 @@ void fillWells(const FitProblem& f, const FitOptions& options, FitResult& result
       sum += fit.residual[i] * fit.residual[i];
     }
     total += fit.pointsUsed;
-    if (f.modelEntry->hasBeta) {
-      const double ratio = parameterValue(result, "Kz/Kr").value_or(0.0);
+    if (f.model->betaParameter >= 0) {
+      const double ratio = result.values[f.model->betaParameter];
       fit.beta = ratio * (well.radius / f.test->thickness) * (well.radius / f.test->thickness);
     }
   }
   result.pointsUsed = total;
   result.rmse = total > 0 ? std::sqrt(sum / total) : 0.0;
-}
-
-// The straight line holds where u = r^2 S / (4 T t) is small; 0.01 is the usual limit.
-void checkStraightLine(const Test& test, FitResult& result) {
-  const double T = parameterValue(result, "T").value_or(0.0) /
-                   unitFactor(Quantity::transmissivity, result.units);
-  const double S = parameterValue(result, "S").value_or(0.0);
-  int over = 0;
-  double largest = 0.0, at = 0.0;
-  std::string where;
-  for (auto [w, i] : result.lineUsed) {
-    const Well& well = test.wells[w];
-    const double u = well.radius * well.radius * S / (4.0 * T * well.points[i].time);
-    if (u > 0.01) ++over;
-    if (u > largest) largest = u, at = well.points[i].time, where = well.name;
-  }
-  if (over > 0)
-    result.warnings.push_back(format(
-        "u = r^2 S/(4 T t) exceeds 0.01 at %d of the %d points of the straight line (largest "
-        "%.3g, at %g s in \"%s\"): the straight line does not hold there yet",
-        over, static_cast<int>(result.lineUsed.size()), largest, at, where.c_str()));
 }
 
 // Below this size of its column of the Jacobian, relative to the largest one, a parameter no
@@ -536,6 +524,64 @@ struct Search {
   double cost = HUGE_VAL;
 };
 
+ceres::Solver::Options solverOptions() {
+  ceres::Solver::Options solver;
+  solver.linear_solver_type = ceres::DENSE_QR;
+  solver.max_num_iterations = 200;
+  // The curves are good to about 1e-7, so the cost is rough at about that level: tighter
+  // tolerances only buy rejected steps. With bounds, Ceres follows a rejected step with a
+  // line search that evaluates a Jacobian at each trial; here a smaller trust region is as
+  // good and much cheaper.
+  solver.function_tolerance = 1e-10;
+  solver.parameter_tolerance = 1e-8;
+  solver.gradient_tolerance = 1e-14;
+  solver.max_num_line_search_step_size_iterations = 0;
+  solver.logging_type = ceres::SILENT;
+  return solver;
+}
+
+// The search on one-sided derivatives, then a few steps on central ones: the rough Jacobian
+// finds the valley cheaply, the exact one settles at its bottom. f.precise is set on return.
+void solve(FitProblem& f, Optimum& o, Search& out) {
+  const int m = o.freeCount;
+  ceres::Problem problem;
+  problem.AddResidualBlock(new FitCost(f), nullptr, o.phi.data());
+  for (int k = 0; k < m; ++k) {
+    problem.SetParameterLowerBound(o.phi.data(), k, std::log(f.lower[f.par.freeIndex[k]]));
+    problem.SetParameterUpperBound(o.phi.data(), k, std::log(f.upper[f.par.freeIndex[k]]));
+  }
+  ceres::Solver::Options solver = solverOptions();
+  ceres::Solver::Summary summary;
+  ceres::Solve(solver, &problem, &summary);
+  out.iterations = summary.num_successful_steps + summary.num_unsuccessful_steps;
+  f.precise = true;
+  // A parameter that ran to the end of its range where the drawdown no longer depends on it
+  // is at a bounded optimum: the data cannot move it, and its column of the Jacobian is only
+  // the curves' rounding, which Jacobi scaling blows up to the size of the others'. Left
+  // free, it makes every step of the polish a step along that noise, and the polish never
+  // settles; held, the others settle as in the model without it.
+  holdInsensitive(f, o);
+  std::vector<int> held;
+  for (int k = 0; k < m; ++k)
+    if (o.held[k]) held.push_back(k);
+  if (static_cast<int>(held.size()) == m)
+    problem.SetParameterBlockConstant(o.phi.data());
+  else if (!held.empty())
+    problem.SetManifold(o.phi.data(), new ceres::SubsetManifold(m, held));
+  solver.max_num_iterations = 10;
+  ceres::Solve(solver, &problem, &summary);
+  out.iterations += summary.num_successful_steps + summary.num_unsuccessful_steps;
+  // The polish starts at the search's optimum. Where the cost is flat in some direction
+  // (a drainage constant far above the data's time scale) its steps only trade the roughness
+  // of the cost and none meets the tolerances; a polish that gained no more than that
+  // roughness has nothing left to find, however many steps it took.
+  out.converged =
+      summary.termination_type == ceres::CONVERGENCE ||
+      (summary.termination_type == ceres::NO_CONVERGENCE &&
+       summary.initial_cost - summary.final_cost <= kCostRoughness * summary.initial_cost);
+  out.message = summary.message;
+}
+
 Search search(FitProblem f, const std::vector<double>& start) {
   Search out;
   Optimum& o = out.optimum;
@@ -550,57 +596,7 @@ Search search(FitProblem f, const std::vector<double>& start) {
         std::clamp(std::log(start[i]), std::log(f.lower[i]) + 1e-3, std::log(f.upper[i]) - 1e-3);
   }
   out.converged = true;
-  if (m > 0) {
-    ceres::Problem problem;
-    problem.AddResidualBlock(new FitCost(f), nullptr, o.phi.data());
-    for (int k = 0; k < m; ++k) {
-      problem.SetParameterLowerBound(o.phi.data(), k, std::log(f.lower[f.par.freeIndex[k]]));
-      problem.SetParameterUpperBound(o.phi.data(), k, std::log(f.upper[f.par.freeIndex[k]]));
-    }
-    ceres::Solver::Options solver;
-    solver.linear_solver_type = ceres::DENSE_QR;
-    solver.max_num_iterations = 200;
-    // The curves are good to about 1e-7, so the cost is rough at about that level: tighter
-    // tolerances only buy rejected steps. With bounds, Ceres follows a rejected step with a
-    // line search that evaluates a Jacobian at each trial; here a smaller trust region is as
-    // good and much cheaper.
-    solver.function_tolerance = 1e-10;
-    solver.parameter_tolerance = 1e-8;
-    solver.gradient_tolerance = 1e-14;
-    solver.max_num_line_search_step_size_iterations = 0;
-    solver.logging_type = ceres::SILENT;
-    // The search on one-sided derivatives, then a few steps on central ones: the rough
-    // Jacobian finds the valley cheaply, the exact one settles at its bottom.
-    ceres::Solver::Summary summary;
-    ceres::Solve(solver, &problem, &summary);
-    out.iterations = summary.num_successful_steps + summary.num_unsuccessful_steps;
-    f.precise = true;
-    // A parameter that ran to the end of its range where the drawdown no longer depends on it
-    // is at a bounded optimum: the data cannot move it, and its column of the Jacobian is only
-    // the curves' rounding, which Jacobi scaling blows up to the size of the others'. Left
-    // free, it makes every step of the polish a step along that noise, and the polish never
-    // settles; held, the others settle as in the model without it.
-    holdInsensitive(f, o);
-    std::vector<int> held;
-    for (int k = 0; k < m; ++k)
-      if (o.held[k]) held.push_back(k);
-    if (static_cast<int>(held.size()) == m)
-      problem.SetParameterBlockConstant(o.phi.data());
-    else if (!held.empty())
-      problem.SetManifold(o.phi.data(), new ceres::SubsetManifold(m, held));
-    solver.max_num_iterations = 10;
-    ceres::Solve(solver, &problem, &summary);
-    out.iterations += summary.num_successful_steps + summary.num_unsuccessful_steps;
-    // The polish starts at the search's optimum. Where the cost is flat in some direction
-    // (a drainage constant far above the data's time scale) its steps only trade the roughness
-    // of the cost and none meets the tolerances; a polish that gained no more than that
-    // roughness has nothing left to find, however many steps it took.
-    out.converged =
-        summary.termination_type == ceres::CONVERGENCE ||
-        (summary.termination_type == ceres::NO_CONVERGENCE &&
-         summary.initial_cost - summary.final_cost <= kCostRoughness * summary.initial_cost);
-    out.message = summary.message;
-  }
+  if (m > 0) solve(f, o, out);
   o.residuals.resize(f.count);
   Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> jacobian(f.count, m);
   out.valid =
@@ -628,7 +624,7 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
 // parameter whose value there lies outside its interval is not determined either.
 void profileBoundParameter(const Test& test, const FitOptions& options, const FitProblem& f,
                            int index, FitResult& result) {
-  const ParameterSpec& modelEntry = f.modelEntry->parameters[index];
+  const ParameterSpec& parameter = f.model->parameters[index];
   const int n = result.pointsUsed;
   const int p = static_cast<int>(result.correlationNames.size());
   if (n <= p) return;
@@ -641,56 +637,77 @@ void profileBoundParameter(const Test& test, const FitOptions& options, const Fi
   sideBySide(kSteps, [&](int k) {
     const double lo = std::log(f.lower[index]), hi = std::log(f.upper[index]);
     FitOptions held = options;
-    held.fixed.push_back({modelEntry.name, std::exp(lo + (hi - lo) * (k + 0.5) / kSteps) *
-                                               unitFactor(modelEntry.quantity, options.units)});
+    held.fixed.push_back({parameter.name, std::exp(lo + (hi - lo) * (k + 0.5) / kSteps) *
+                                              outputFactor(parameter.dimension, options.units)});
     std::string error;
     valid[k] = fit(test, held, nullptr, false, others[k], error);
   });
   for (int k = 0; k < kSteps; ++k) {
     const FitResult& other = others[k];
     if (!valid[k] || other.rmse * other.rmse * n > limit) continue;
-    for (Estimate& e : result.parameters) {
-      if (e.fixed || !e.determined) continue;
-      const std::optional<double> v = parameterValue(other, e.name);
-      if (!v || (*v >= e.ci95Low && *v <= e.ci95High)) continue;
+    // The same model on the same test: its estimates stand in the same order.
+    for (size_t j = 0; j < result.parameters.size() && j < other.parameters.size(); ++j) {
+      Estimate& e = result.parameters[j];
+      const double v = other.parameters[j].value;
+      if (e.fixed || !e.determined || (v >= e.ci95Low && v <= e.ci95High)) continue;
       e.determined = false;
-      e.whyNotDetermined = format("the data fit as well with %s = %.3g, where it would be %.3g",
-                                  modelEntry.name, *parameterValue(other, modelEntry.name), *v);
+      e.whyNotDetermined =
+          fmt::format("the data fit as well with {} = {:.3g}, where it would be {:.3g}",
+                      parameter.name, other.parameters[index].value, v);
       e.standardError = e.ci95Low = e.ci95High = 0.0;
     }
   }
 }
 
-bool fit(const Test& test, const FitOptions& options, const std::vector<double>* start,
-         bool profile, FitResult& result, std::string& error) {
-  result = FitResult{};
-  forgetCurves();
-  result.model = options.model;
-  result.residuals = options.residuals;
-  result.units = options.units;
-  const int constants = drainageConstantsOf(options);
-  if (options.model == Model::moench &&
-      (constants < 1 || constants > typecurves::kMaxDrainageConstants)) {
-    error = format("the moench model takes 1 to 3 drainage constants (got %d)", constants);
+// The number of drainage constants of a family with records of several: the options' own, or
+// more when a fix names a parameter that only the records with more have (alpha2, alpha3).
+int drainageConstantsOf(const FitOptions& options, const Test& test) {
+  const bool wellbore = hasPumpedWell(test);
+  int count = options.drainageConstants;
+  for (const FixedParameter& fix : options.fixed) {
+    int fewest = 0;
+    bool inEvery = true;
+    for (const Model* record : modelRecords(options.model)) {
+      if (record->drainageConstants == 0 || record->wellbore != wellbore) continue;
+      if (parameterIndex(*record, fix.name) < 0) {
+        inEvery = false;
+      } else if (fewest == 0 || record->drainageConstants < fewest) {
+        fewest = record->drainageConstants;
+      }
+    }
+    if (!inEvery) count = std::max(count, fewest);
+  }
+  return count;
+}
+
+// The record of the options' model for the test; false with the message when there is none.
+bool chooseModel(const Test& test, const FitOptions& options, const Model*& model,
+                 std::string& error) {
+  int fewest = 0, most = 0;
+  for (const Model* record : modelRecords(options.model)) {
+    if (record->drainageConstants == 0) continue;
+    fewest = fewest == 0 ? record->drainageConstants : std::min(fewest, record->drainageConstants);
+    most = std::max(most, record->drainageConstants);
+  }
+  const int constants = drainageConstantsOf(options, test);
+  if (most > 0 && (constants < fewest || constants > most)) {
+    error = fmt::format("the {} model takes {} to {} drainage constants (got {})", options.model,
+                        fewest, most, constants);
     return false;
   }
-  const ModelSpec* modelEntry = findModel(options.model, constants, testHasPumpedWell(test));
-  if (!modelEntry) {
-    error = std::string("the ") + modelName(options.model) + " model is not built in";
-    return false;
-  }
-  if (!checkTest(test, *modelEntry, error)) return false;
-  FitProblem f;
-  f.test = &test;
-  f.modelEntry = modelEntry;
-  f.residuals = options.residuals;
-  if (!parametrize(*modelEntry, test, options, f.par, error)) return false;
+  model = findModel(options.model, constants, hasPumpedWell(test));
+  if (!model) error = "the " + options.model + " model is not built in";
+  return model != nullptr;
+}
+
+// The pairs in use of each well, their times and drawdowns, and their count.
+void usePoints(const Test& test, const FitOptions& options, FitProblem& f, FitResult& result) {
   result.wells.resize(test.wells.size());
   for (size_t w = 0; w < test.wells.size(); ++w) {
     result.wells[w].name = test.wells[w].name;
     result.wells[w].radius = test.wells[w].radius;
   }
-  selectPoints(test, options, *modelEntry, result, f.points);
+  selectPoints(test, options, *f.model, result, f.points);
   f.times.resize(test.wells.size());
   f.observed.resize(test.wells.size());
   for (size_t w = 0; w < test.wells.size(); ++w)
@@ -699,51 +716,81 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
       f.observed[w].push_back(test.wells[w].points[i].drawdown);
     }
   for (const auto& points : f.points) f.count += static_cast<int>(points.size());
-  const int p = static_cast<int>(modelEntry->parameters.size());
-  const int m = static_cast<int>(f.par.freeIndex.size());
-  if (f.count < m + 1) {
-    error = format("too few pairs for the %s model: %d in use, at least %d needed",
-                   modelEntry->name, f.count, m + 1);
-    return false;
-  }
+}
+
+// The range of each parameter, and the derivatives the drawdown must give.
+void setRanges(const Test& test, FitProblem& f) {
+  const int p = static_cast<int>(f.model->parameters.size());
   f.wanted.assign(p, false);
   for (int i = 0; i < p; ++i) f.wanted[i] = f.par.map.row(i).cwiseAbs().maxCoeff() > 0.0;
-
-  // Kz/Kr goes no lower than the smallest beta allows at the nearest well.
   for (int i = 0; i < p; ++i) {
-    f.lower.push_back(modelEntry->parameters[i].lower);
-    f.upper.push_back(modelEntry->parameters[i].upper);
-    // (The time-domain curve of Neuman's model costs more the smaller beta; the Laplace route
-    // of moench does not, and a pumped well's own beta is far below.)
-    if (modelEntry->model == Model::neuman &&
-        std::string(modelEntry->parameters[i].name) == "Kz/Kr")
+    const ParameterSpec& parameter = f.model->parameters[i];
+    f.lower.push_back(parameter.lower);
+    f.upper.push_back(parameter.upper);
+    // Kz/Kr goes no lower than the smallest beta allows at the nearest well. (The time-domain
+    // curve of Neuman's model costs more the smaller beta; the Laplace route of moench does
+    // not, and a pumped well's own beta is far below.)
+    if (parameter.boundedByBeta)
       for (const Well& well : test.wells)
         f.lower[i] =
             std::max(f.lower[i], kSmallestBeta * std::pow(test.thickness / well.radius, 2));
   }
+}
+
+// The problem of the fit: the test checked, the fixes, the pairs in use and the ranges; the
+// result gets the use of each pair. False with the message when it cannot be posed.
+bool buildProblem(const Test& test, const FitOptions& options, const Model& model, FitProblem& f,
+                  FitResult& result, std::string& error) {
+  if (!checkTest(test, model, error)) return false;
+  f.test = &test;
+  f.model = &model;
+  f.residuals = options.residuals;
+  if (!parametrize(model, test, options, f.par, error)) return false;
+  usePoints(test, options, f, result);
+  const int m = static_cast<int>(f.par.freeIndex.size());
+  if (f.count < m + 1) {
+    error = fmt::format("too few pairs for the {} model: {} in use, at least {} needed", model.word,
+                        f.count, m + 1);
+    return false;
+  }
+  setRanges(test, f);
+  return true;
+}
+
+// The searches from the given start or the model's own, side by side (they share nothing);
+// the least cost wins. False when none reaches a point where the model gives a drawdown.
+bool searchAll(const FitProblem& f, const std::vector<double>* start, Search& best,
+               std::string& error) {
   std::vector<std::vector<double>> starts;
   if (start)
     starts = {*start};
   else
-    modelEntry->start(test, f.points, starts);
-  // Each start searched in its own thread (the searches share nothing); the least cost wins.
+    f.model->start(*f.test, f.points, starts);
   std::vector<Search> searches(starts.size());
   sideBySide(static_cast<int>(starts.size()), [&](int j) { searches[j] = search(f, starts[j]); });
-  const Search* best = nullptr;
+  const Search* found = nullptr;
   for (const Search& candidate : searches)
-    if (candidate.valid && (!best || candidate.cost < best->cost)) best = &candidate;
-  if (!best) {
+    if (candidate.valid && (!found || candidate.cost < found->cost)) found = &candidate;
+  if (!found) {
     error = "the model gives no drawdown at the pairs in use";
     return false;
   }
-  const Optimum& o = best->optimum;
-  result.converged = best->converged;
-  result.iterations = best->iterations;
+  best = *found;
+  return true;
+}
+
+// The result of the best search: estimates, wells, the fits across the range of a parameter at
+// an end of it (with profile), and the warnings.
+void finishResult(const Test& test, const FitOptions& options, const FitProblem& f,
+                  const Search& best, bool profile, FitResult& result) {
+  const Optimum& o = best.optimum;
+  result.converged = best.converged;
+  result.iterations = best.iterations;
   if (!result.converged)
     result.warnings.push_back(
-        format("the fit did not converge in %d iterations (%s); the best "
-               "point reached is reported",
-               result.iterations, best->message.c_str()));
+        fmt::format("the fit did not converge in {} iterations ({}); the best "
+                    "point reached is reported",
+                    result.iterations, best.message));
   fillEstimates(f, o, options, result);
   fillWells(f, options, result);
   const std::vector<int> bound = atBounds(f, o);
@@ -758,8 +805,26 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
       result.warnings.push_back(e.name + " is not determined: " + e.whyNotDetermined);
   for (int i : bound)
     result.warnings.push_back(std::string("the intervals of the other parameters hold with ") +
-                              modelEntry->parameters[i].name + " at the end of its range");
-  if (modelEntry->straightLine) checkStraightLine(test, result);
+                              f.model->parameters[i].name + " at the end of its range");
+  if (f.model->check) f.model->check(test, result.values, result);
+}
+
+bool fit(const Test& test, const FitOptions& options, const std::vector<double>* start,
+         bool profile, FitResult& result, std::string& error) {
+  result = FitResult{};
+  result.residuals = options.residuals;
+  result.units = options.units;
+  const Model* model = nullptr;
+  if (!chooseModel(test, options, model, error)) return false;
+  // Each fit starts with no curves kept, so that its cost does not depend on what was fitted
+  // before.
+  if (model->forget) model->forget();
+  result.model = model;
+  FitProblem f;
+  if (!buildProblem(test, options, *model, f, result, error)) return false;
+  Search best;
+  if (!searchAll(f, start, best, error)) return false;
+  finishResult(test, options, f, best, profile, result);
   return true;
 }
 
@@ -771,9 +836,9 @@ bool fitTest(const Test& test, const FitOptions& options, FitResult& result, std
 
 bool fitTestFrom(const Test& test, const FitOptions& options, const std::vector<double>& start,
                  FitResult& result, std::string& error) {
-  const ModelSpec* modelEntry =
-      findModel(options.model, drainageConstantsOf(options), testHasPumpedWell(test));
-  if (modelEntry && start.size() != modelEntry->parameters.size()) {
+  const Model* model =
+      findModel(options.model, drainageConstantsOf(options, test), hasPumpedWell(test));
+  if (model && start.size() != model->parameters.size()) {
     error = "wrong number of start values";
     return false;
   }
@@ -788,22 +853,16 @@ bool fitTestFrom(const Test& test, const FitOptions& options, const std::vector<
 std::vector<double> modelDrawdown(const Test& test, int well, const FitResult& result,
                                   const std::vector<double>& times) {
   std::vector<double> out(times.size(), 0.0);
-  int constants = 0;
-  for (const char* name : {"alpha1", "alpha2", "alpha3"})
-    if (parameterValue(result, name)) ++constants;
-  const ModelSpec* modelEntry =
-      findModel(result.model, constants, parameterValue(result, "skin").has_value());
-  if (!modelEntry || well < 0 || well >= static_cast<int>(test.wells.size())) return out;
-  std::vector<double> values;
-  for (const ParameterSpec& p : modelEntry->parameters) {
-    std::optional<double> v = parameterValue(result, p.name);
-    if (!v || !(*v > 0.0)) return out;
-    values.push_back(*v / unitFactor(p.quantity, result.units));
-  }
+  const Model* model = result.model;
+  if (!model || result.values.size() != model->parameters.size() || well < 0 ||
+      well >= static_cast<int>(test.wells.size()))
+    return out;
+  for (double v : result.values)
+    if (!(v > 0.0)) return out;
   std::vector<double> positive, s;
   for (double t : times)
     if (t > 0.0 && std::isfinite(t)) positive.push_back(t);
-  modelEntry->drawdown(test, well, values.data(), positive, s, nullptr, {}, false);
+  model->drawdown(test, well, result.values.data(), positive, s, nullptr, {}, false);
   for (size_t i = 0, k = 0; i < times.size(); ++i)
     if (times[i] > 0.0 && std::isfinite(times[i])) out[i] = s[k++];
   return out;
@@ -813,20 +872,6 @@ std::optional<double> parameterValue(const FitResult& result, const std::string&
   for (const Estimate& e : result.parameters)
     if (e.name == name) return e.value;
   return std::nullopt;
-}
-
-const char* modelName(Model model) {
-  switch (model) {
-    case Model::theis:
-      return "theis";
-    case Model::cooperJacob:
-      return "cooper-jacob";
-    case Model::neuman:
-      return "neuman";
-    case Model::moench:
-      return "moench";
-  }
-  return "";
 }
 
 }  // namespace pumpfit

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/model.h"
 #include "core/test.h"
+#include "core/units.h"
 
 namespace pumpfit {
 
-enum class Model { theis, cooperJacob, neuman, moench };
 enum class Residuals { log10, linear };  // log10(observed/fitted), or observed - fitted (m)
-
-// Output units of the results: T in m2/d or ft2/d, K in m/d or ft/d, Ss in 1/m or 1/ft.
-enum class OutputUnits { m, ft };
 
 // A parameter held at a value, in the output units (as --fix NAME=VALUE gives it).
 struct FixedParameter {
@@ -25,7 +23,7 @@ struct FixedParameter {
 // Which pairs take part: a time window (s; none = no bound) and excluded pair numbers, the
 // same numbers for every well.
 struct FitOptions {
-  Model model = Model::neuman;
+  std::string model;  // the word of a registered model (model.h): "theis", "neuman", ...
   Residuals residuals = Residuals::log10;
   OutputUnits units = OutputUnits::m;
   std::optional<double> from;  // s
@@ -65,7 +63,7 @@ struct WellFit {
 };
 
 struct FitResult {
-  Model model = Model::neuman;
+  const Model* model = nullptr;  // the record fitted (for moench, of its constants and well)
   Residuals residuals = Residuals::log10;
   OutputUnits units = OutputUnits::m;
   bool converged = false;
@@ -74,6 +72,9 @@ struct FitResult {
   double rmse = 0.0;  // of the residuals used, in their kind (log10 cycles or m)
   // Fitted and fixed parameters first, in the model's order, then the derived ones.
   std::vector<Estimate> parameters;
+  // The model's parameters (SI) in its order, as the estimates give them: what modelDrawdown
+  // evaluates.
+  std::vector<double> values;
   // Correlations between the fitted (not fixed, determined or not) parameters, in the order
   // they stand in `parameters`: correlationNames[i] is the name of row and column i.
   std::vector<std::string> correlationNames;
@@ -90,14 +91,12 @@ struct FitResult {
 bool fitTest(const Test& test, const FitOptions& options, FitResult& result, std::string& error);
 
 // The model's drawdown (m) at the given times (s) for one well of the test, with the
-// parameters of a result: what the plots draw as the fitted line.
+// parameters of a result: what the plots draw as the fitted line. Zeros for a result without
+// a model or values, and at times that are not positive.
 std::vector<double> modelDrawdown(const Test& test, int well, const FitResult& result,
                                   const std::vector<double>& times);
 
 // The value of a named parameter of a result, in its output unit; nullopt when absent.
 std::optional<double> parameterValue(const FitResult& result, const std::string& name);
-
-// "theis", "cooper-jacob", "neuman", "moench": the words of --model and of the JSON.
-const char* modelName(Model model);
 
 }  // namespace pumpfit

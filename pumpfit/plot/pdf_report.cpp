@@ -148,7 +148,7 @@ std::vector<ReportRow> dataRows(const Test& test, const FitResult& result,
     }
   }
   // Cooper-Jacob's line takes only some of the used pairs: say which are not on it.
-  if (result.model == Model::cooperJacob && !result.lineUsed.empty()) {
+  if (result.model && result.model->straightLine && !result.lineUsed.empty()) {
     size_t start = 0;
     for (size_t w = 0; w < test.wells.size(); ++w) {
       for (size_t i = 0; i < test.wells[w].points.size(); ++i) {

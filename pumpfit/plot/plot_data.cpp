@@ -11,18 +11,8 @@
 
 namespace pumpfit {
 
-const char* modelTitle(Model model) {
-  switch (model) {
-    case Model::theis:
-      return "Theis (confined)";
-    case Model::cooperJacob:
-      return "Cooper-Jacob (straight line)";
-    case Model::neuman:
-      return "Neuman (delayed yield)";
-    case Model::moench:
-      return "Moench (gradual drainage)";
-  }
-  return "";
+const char* modelTitle(const Model* model) {
+  return model ? model->title : "";
 }
 
 std::vector<ParameterRow> parameterRows(const FitResult& result) {
@@ -56,7 +46,7 @@ std::vector<bool> pairsUsed(const Well& well, int index, const FitResult& result
     const std::vector<PointUse>& use = result.wells[index].use;
     for (size_t i = 0; i < used.size() && i < use.size(); ++i) used[i] = use[i] == PointUse::used;
   }
-  if (result.model == Model::cooperJacob && !result.lineUsed.empty()) {
+  if (result.model && result.model->straightLine && !result.lineUsed.empty()) {
     std::fill(used.begin(), used.end(), false);
     for (const auto& [w, p] : result.lineUsed) {
       if (w == index && p >= 0 && p < static_cast<int>(used.size())) used[p] = true;
@@ -126,7 +116,7 @@ AxisRange timeRangeOf(const PlotData& data) {
 PlotData makePlotData(const Test& test, const FitResult& result, const ModelDrawdown& model,
                       const PlotOptions& options) {
   PlotData data;
-  data.kind = result.model == Model::cooperJacob ? PlotKind::semiLog : PlotKind::logLog;
+  data.kind = result.model && result.model->straightLine ? PlotKind::semiLog : PlotKind::logLog;
   data.title = !options.title.empty() ? options.title
                : !test.name.empty()   ? test.name
                                       : baseName(test.source);

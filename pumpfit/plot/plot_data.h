@@ -80,8 +80,8 @@ PlotData makePlotData(const Test& test, const FitResult& result, const ModelDraw
 // time axis, over which the curves are sampled.
 AxisRange timeRangeOf(const PlotData& data);
 
-// The model as the plots and the report name it: "Neuman (delayed yield)".
-const char* modelTitle(Model model);
+// The model as the plots and the report name it: "Neuman (delayed yield)"; "" for none.
+const char* modelTitle(const Model* model);
 
 // The rows of the parameter box and table, in the result's order.
 std::vector<ParameterRow> parameterRows(const FitResult& result);

@@ -141,7 +141,7 @@ struct DescriptionReader {
         if (!text(node, key, written)) return false;
         const Word* word = findWord(setting, written);
         if (!word) return fail(node, fmt::format("{} must be {}", key, wordList(setting)));
-        value = word->value;
+        value = word;
         return true;
       }
       case Form::column: {

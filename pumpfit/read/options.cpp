@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/model.h"
 #include "read/settings_table.h"
 
 namespace pumpfit {
@@ -109,21 +110,10 @@ std::string helpSection(Section section) {
 
 }  // namespace
 
-bool parseModel(std::string_view word, Model& model) {
-  for (const Word& row : modelWords()) {
-    if (word == row.word) {
-      model = static_cast<Model>(row.value);
-      return true;
-    }
-  }
-  return false;
-}
-
-const char* modelWord(Model model) {
-  for (const Word& row : modelWords()) {
-    if (static_cast<Model>(row.value) == model) return row.word;
-  }
-  return "moench";
+bool parseModel(std::string_view word, std::string& model) {
+  if (!findModel(word)) return false;
+  model = word;
+  return true;
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {

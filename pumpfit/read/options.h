@@ -32,7 +32,7 @@ struct Options {
   TestSettings test;
   WellSettings well;  // --well and --piezometer set its observation
   // The fit.
-  Model model = Model::neuman;
+  std::string model = "neuman";  // a word of modelWords() (core/model.h)
   Residuals residuals = Residuals::log10;
   std::optional<TimeBound> from;
   std::optional<TimeBound> to;
@@ -59,8 +59,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 // The text of --help.
 std::string usageText();
 
-// The --model words, "theis", "cooper-jacob", "neuman", "moench".
-bool parseModel(std::string_view word, Model& model);
-const char* modelWord(Model model);
+// A --model word: one of the registered models' (core/model.h); false for another.
+bool parseModel(std::string_view word, std::string& model);
 
 }  // namespace pumpfit

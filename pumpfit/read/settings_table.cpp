@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "core/model.h"
 #include "read/date_time.h"
 #include "read/plot_size.h"
 
@@ -36,13 +39,33 @@ constexpr std::array<Word, 3> kLevelKinds = {{
     {"elevation", static_cast<int>(LevelKind::elevation), ""},
 }};
 
-// The models' words: to be taken from the model registry of the core once it lists them.
-constexpr std::array<Word, 4> kModels = {{
-    {"theis", static_cast<int>(Model::theis), ""},
-    {"cooper-jacob", static_cast<int>(Model::cooperJacob), ""},
-    {"neuman", static_cast<int>(Model::neuman), ""},
-    {"moench", static_cast<int>(Model::moench), " (gradual drainage)"},
+// What --help says of a model after its word.
+constexpr std::array<std::pair<std::string_view, const char*>, 1> kModelNotes = {{
+    {"moench", " (gradual drainage)"},
 }};
+
+// The words of the registered models, in their order: made on first use, when the model
+// files have registered (at start-up, in no order with this file's initializers).
+std::span<const Word> modelWordsOf() {
+  static const std::vector<Word> words = [] {
+    std::vector<Word> made;
+    for (const std::string& word : modelWords()) {
+      const char* note = "";
+      for (const auto& [model, text] : kModelNotes) {
+        if (word == model) note = text;
+      }
+      // The record's word lives as long as the process; the vector's strings would not.
+      made.push_back({findModel(word)->word, 0, note});
+    }
+    return made;
+  }();
+  return words;
+}
+
+template <const auto& list>
+std::span<const Word> listed() {
+  return list;
+}
 
 constexpr std::array<Word, 2> kResiduals = {{
     {"log10", static_cast<int>(Residuals::log10), " (default)"},
@@ -71,7 +94,10 @@ template <typename Field>
 void assign(Field& field, SettingValue& value) {
   using T = typename Held<Field>::type;
   if constexpr (std::is_enum_v<T>) {
-    field = static_cast<T>(std::get<int>(value));
+    field = static_cast<T>(std::get<const Word*>(value)->value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    const Word* const* word = std::get_if<const Word*>(&value);
+    field = word ? std::string((*word)->word) : std::get<std::string>(std::move(value));
   } else {
     field = std::get<T>(std::move(value));
   }
@@ -270,7 +296,7 @@ const Setting kSettings[] = {
      .argument = "U",
      .help = "{words} (default min)",
      .expected = "the time unit is {words}",
-     .words = kTimeUnits,
+     .words = listed<kTimeUnits>,
      .store = toWell<&WellSettings::timeUnit>},
     {.option = "--start",
      .key = "start",
@@ -290,7 +316,7 @@ const Setting kSettings[] = {
      .argument = "K",
      .help = "{words}",
      .expected = "the level kind is {words}",
-     .words = kLevelKinds,
+     .words = listed<kLevelKinds>,
      .store = toWell<&WellSettings::levelKind>},
     {.option = "--static",
      .key = "static",
@@ -309,7 +335,7 @@ const Setting kSettings[] = {
      .argument = "U",
      .help = "{words} (default m)",
      .expected = "the length unit is {words}",
-     .words = kLengthUnits,
+     .words = listed<kLengthUnits>,
      .store = toWell<&WellSettings::lengthUnit>},
     // Test
     {.option = "--rate",
@@ -382,7 +408,7 @@ const Setting kSettings[] = {
      .argument = "M",
      .help = "{words}\n(default neuman)",
      .expected = "the model is {words}",
-     .words = kModels,
+     .words = modelWordsOf,
      .store = toOptions<&Options::model>},
     {.option = "--residuals",
      .form = Form::word,
@@ -390,7 +416,7 @@ const Setting kSettings[] = {
      .argument = "R",
      .help = "{words}",
      .expected = "the residuals are {words}",
-     .words = kResiduals,
+     .words = listed<kResiduals>,
      .store = toOptions<&Options::residuals>},
     {.option = "--from",
      .form = Form::own,
@@ -421,7 +447,7 @@ const Setting kSettings[] = {
      .argument = "U",
      .help = "{words}",
      .expected = "the output units are {words}",
-     .words = kOutputUnits,
+     .words = listed<kOutputUnits>,
      .store = toOptions<&Options::units>},
     {.option = "--json",
      .form = Form::text,
@@ -529,8 +555,8 @@ std::span<const Setting> settingTable() {
   return kSettings;
 }
 
-std::span<const Word> modelWords() {
-  return kModels;
+std::span<const Word> wordsOf(const Setting& setting) {
+  return setting.words ? setting.words() : std::span<const Word>();
 }
 
 const Setting* findOption(std::string_view name) {
@@ -550,15 +576,15 @@ const Setting* findKey(std::string_view key, Place place) {
 }
 
 std::string wordList(const Setting& setting) {
-  return joined(setting.words, false);
+  return joined(wordsOf(setting), false);
 }
 
 std::string helpText(const Setting& setting) {
-  return setting.help ? filled(setting.help, joined(setting.words, true)) : "";
+  return setting.help ? filled(setting.help, joined(wordsOf(setting), true)) : "";
 }
 
 const Word* findWord(const Setting& setting, std::string_view word) {
-  for (const Word& w : setting.words) {
+  for (const Word& w : wordsOf(setting)) {
     if (word == w.word) return &w;
   }
   return nullptr;
@@ -576,7 +602,7 @@ bool readArgument(const Setting& setting, std::string_view text, SettingValue& v
       return true;
     case Form::word:
       if (const Word* word = findWord(setting, text)) {
-        value = word->value;
+        value = word;
         return true;
       }
       break;

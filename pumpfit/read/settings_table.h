@@ -40,18 +40,22 @@ enum class Section { table, test, fit, output };
 // Settings of which only one may be given: the two kinds of observation.
 enum class Group { none, observation };
 
-// A valid word of a setting, the value it stands for (an enumerator as int), and what --help
-// writes after it ("" for nothing).
+// A valid word of a setting, the value it stands for (an enumerator as int; a word stored as
+// text has none), and what --help writes after it ("" for nothing).
 struct Word {
   const char* word;
   int value;
   const char* note;
 };
 
-// A value as read, before it is stored: a flag's bool, a word's value, a column, a quantity, a
-// date-time's seconds, depths (a single depth twice), or a text.
-using SettingValue =
-    std::variant<bool, int, ColumnRef, Quantity, double, std::array<double, 2>, std::string>;
+// The valid words of a setting, as a function: the models' are known only once the model
+// files have registered them.
+using Words = std::span<const Word> (*)();
+
+// A value as read, before it is stored: a flag's bool, a word, a column, a quantity, a
+// date-time's seconds, depths, or a text.
+using SettingValue = std::variant<bool, const Word*, ColumnRef, Quantity, double,
+                                  std::array<double, 2>, std::string>;
 
 // Where a row stores: the command line's options, or a description's test or one of its wells.
 // A row is only stored where it may stand, so that the pointers it uses are set.
@@ -83,7 +87,7 @@ struct Setting {
   // What the option's message says is wanted, with "{words}": "the time unit is {words}". The
   // message adds what was given. For a text, the whole message for an empty one.
   const char* expected = "";
-  std::span<const Word> words = {};
+  Words words = nullptr;                     // for a word
   QuantityKind kind = QuantityKind::length;  // of a quantity
   Group group = Group::none;
   Store store = nullptr;
@@ -95,6 +99,9 @@ std::span<const Setting> settingTable();
 // The row of an option ("-h" too) or of a key at a place; null for none.
 const Setting* findOption(std::string_view name);
 const Setting* findKey(std::string_view key, Place place);
+
+// The words of a setting; none for a setting of another form.
+std::span<const Word> wordsOf(const Setting& setting);
 
 // The words of a setting as a message names them: "s, min, h or d".
 std::string wordList(const Setting& setting);
@@ -115,8 +122,5 @@ bool readArgument(const Setting& setting, std::string_view text, SettingValue& v
 
 // The "give either A or B, not both" of a group, for the command line or a description.
 std::string groupConflict(Group group, bool commandLine);
-
-// The model words, the single list of them until the model registry of the core lists them.
-std::span<const Word> modelWords();
 
 }  // namespace pumpfit

@@ -13,8 +13,7 @@ namespace pumpfit {
 
 namespace {
 
-constexpr double kFoot = 0.3048;                                      // m
-constexpr double kCubicFootPerMinute = kFoot * kFoot * kFoot / 60.0;  // m3/s
+constexpr double kCubicFootPerMinute = kCubicFoot / kSecondsPerMinute;  // m3/s
 
 // The 1-based line and column of a byte of the text.
 void placeOf(std::string_view text, std::size_t position, int& line, int& column) {

@@ -13,21 +13,16 @@ namespace pumpfit {
 
 namespace {
 
-constexpr double kFoot = 0.3048;
-
-double outputLength(double metres, OutputUnits units) {
-  return units == OutputUnits::ft ? metres / kFoot : metres;
-}
-
-const char* outputLengthWord(OutputUnits units) {
-  return units == OutputUnits::ft ? "ft" : "m";
-}
-
 // The rms residual in its kind: log10 cycles, or the output length unit for linear residuals
 // (the fit gives metres).
 double rmseOut(const FitResult& result) {
   return result.residuals == Residuals::linear ? outputLength(result.rmse, result.units)
                                                : result.rmse;
+}
+
+// The --model word of the fitted model; "" for a result without one.
+const char* modelWord(const FitResult& result) {
+  return result.model ? result.model->word : "";
 }
 
 const char* residualsWord(Residuals residuals) {
@@ -101,7 +96,7 @@ std::string testSection(const ReadTest& read, const FitResult& result) {
 
 std::string fitSection(const FitResult& result) {
   std::string out = section("Fit");
-  out += std::string("  model ") + modelWord(result.model) + ", residuals " +
+  out += std::string("  model ") + modelWord(result) + ", residuals " +
          residualsWord(result.residuals) + "\n";
   out += fmt::format(
       "  {} after {} iterations, {} points used, rms residual {} {}\n",
@@ -223,8 +218,8 @@ std::string csvField(const std::string& text) {
 
 }  // namespace
 
-bool hasBeta(Model model) {
-  return model == Model::neuman || model == Model::moench;
+bool hasBeta(const Model* model) {
+  return model && model->betaParameter >= 0;
 }
 
 std::string formatReport(const ReadTest& read, const FitResult& result,
@@ -256,7 +251,7 @@ std::string formatJson(const FitResult& result) {
     wells.push_back(w);
   }
   Json document;
-  document["model"] = modelWord(result.model);
+  document["model"] = modelWord(result);
   document["points_used"] = result.pointsUsed;
   document["rmse"] = rmseOut(result);
   document["residuals"] = residualsWord(result.residuals);

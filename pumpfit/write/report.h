@@ -37,7 +37,7 @@ std::string formatJson(const FitResult& result);
 // length unit) and residual, one line per pair the fit used.
 std::string formatResidualTable(const Test& test, const FitResult& result);
 
-// Whether the model has beta = (Kz/Kr)(r/b)^2.
-bool hasBeta(Model model);
+// Whether the model has beta = (Kz/Kr)(r/b)^2 (false for none).
+bool hasBeta(const Model* model);
 
 }  // namespace pumpfit

@@ -23,7 +23,7 @@ double si(const FitResult& r, const std::string& name) {
   return name == "T" || name == "Kr" || name == "Kz" ? v / 86400.0 : v;
 }
 
-FitOptions optionsFor(Model model) {
+FitOptions optionsFor(const char* model) {
   FitOptions options;
   options.model = model;
   return options;
@@ -42,7 +42,7 @@ pumpfit::Test theisTest(double T, double S, const std::vector<double>& times, do
 
 TEST(Theis, TheisDataGiveTheis) {
   for (Residuals kind : {Residuals::log10, Residuals::linear}) {
-    FitOptions options = optionsFor(Model::theis);
+    FitOptions options = optionsFor("theis");
     options.residuals = kind;
     FitResult r = fitted(theisTest(1e-2, 2e-4, logTimes(30, 2e5, 40)), options);
     EXPECT_TRUE(r.converged);
@@ -66,15 +66,14 @@ TEST(Theis, StartFindsFarValues) {
   for (double T : {1e-5, 1e-3, 0.3})
     for (double S : {1e-6, 1e-4, 0.2}) {
       const double r = 10.0, t5 = r * r * S / (4 * T * 5);
-      FitResult r1 =
-          fitted(theisTest(T, S, logTimes(t5, t5 * 5000, 30), r), optionsFor(Model::theis));
+      FitResult r1 = fitted(theisTest(T, S, logTimes(t5, t5 * 5000, 30), r), optionsFor("theis"));
       EXPECT_NEAR(si(r1, "T") / T, 1.0, 1e-5) << T << " " << S;
       EXPECT_NEAR(si(r1, "S") / S, 1.0, 1e-5) << T << " " << S;
     }
 }
 
 TEST(Theis, OutputUnitsInFeet) {
-  FitOptions options = optionsFor(Model::theis);
+  FitOptions options = optionsFor("theis");
   options.units = OutputUnits::ft;
   FitResult r = fitted(theisTest(1e-2, 2e-4, logTimes(30, 2e5, 40)), options);
   const double foot = 0.3048;
@@ -89,7 +88,7 @@ TEST(Theis, WindowAndExcludedPairs) {
   pumpfit::Test test = theisTest(1e-2, 2e-4, logTimes(30, 2e5, 40));
   // Spoil the pairs that will be left out: the result must not see them.
   for (int i : {2, 19, 0, 39}) test.wells[0].points[i].drawdown *= 3.0;
-  FitOptions options = optionsFor(Model::theis);
+  FitOptions options = optionsFor("theis");
   options.from = test.wells[0].points[1].time;
   options.to = test.wells[0].points[38].time;
   options.excluded = {3, 20};
@@ -115,7 +114,7 @@ TEST(Theis, WindowAndExcludedPairs) {
 TEST(CooperJacob, LateLineOfTheisData) {
   const double T = 1e-2, S = 2e-4;  // u = 0.01 at t = 312 s for r = 25 m
   pumpfit::Test test = theisTest(T, S, logTimes(10, 1e6, 41));
-  FitResult r = fitted(test, optionsFor(Model::cooperJacob));
+  FitResult r = fitted(test, optionsFor("cooper-jacob"));
   EXPECT_NEAR(si(r, "T") / T, 1.0, 2e-3);
   EXPECT_NEAR(si(r, "S") / S, 1.0, 2e-2);
   // The later half of the span in log time: t >= 3162 s, pairs 21..41.
@@ -128,7 +127,7 @@ TEST(CooperJacob, LateLineOfTheisData) {
 
 TEST(CooperJacob, WarnsWhereTheLineDoesNotHoldYet) {
   pumpfit::Test test = theisTest(1e-2, 2e-4, logTimes(10, 1000, 21));
-  FitResult r = fitted(test, optionsFor(Model::cooperJacob));
+  FitResult r = fitted(test, optionsFor("cooper-jacob"));
   ASSERT_FALSE(r.warnings.empty());
   EXPECT_NE(r.warnings.back().find("exceeds 0.01 at"), std::string::npos) << r.warnings.back();
 }
@@ -166,7 +165,7 @@ const std::vector<double> kTimes = logTimes(10, 3 * 86400, 50);
 TEST(Neuman, RecoversTheAquiferOfEachGeometry) {
   const Aquifer a;
   for (const Geometry& g : kGeometries) {
-    FitResult r = fitted(neumanTest(g, a, kTimes), optionsFor(Model::neuman));
+    FitResult r = fitted(neumanTest(g, a, kTimes), optionsFor("neuman"));
     EXPECT_TRUE(r.converged) << g.name;
     EXPECT_NEAR(si(r, "T") / a.T, 1.0, 1e-3) << g.name;
     EXPECT_NEAR(si(r, "S") / a.S, 1.0, 1e-3) << g.name;
@@ -183,7 +182,7 @@ TEST(Neuman, SeveralStartsReachOneOptimum) {
   const Aquifer a;
   pumpfit::Test test = neumanTest(kGeometries[0], a, kTimes);
   addNoise(test, 7, 0.02);
-  FitResult reference = fitted(test, optionsFor(Model::neuman));
+  FitResult reference = fitted(test, optionsFor("neuman"));
   const std::vector<std::vector<double>> starts = {
       {a.T * 2, a.S * 0.3, a.Sy * 0.5, a.ratio * 3},
       {a.T / 2, a.S * 3, a.Sy * 1.5, a.ratio / 3},
@@ -192,7 +191,7 @@ TEST(Neuman, SeveralStartsReachOneOptimum) {
   for (const std::vector<double>& start : starts) {
     FitResult r;
     std::string error;
-    ASSERT_TRUE(fitTestFrom(test, optionsFor(Model::neuman), start, r, error)) << error;
+    ASSERT_TRUE(fitTestFrom(test, optionsFor("neuman"), start, r, error)) << error;
     // One optimum up to the rounding of the curve (1e-7): far inside the standard errors.
     for (const char* name : {"T", "S", "Sy", "Kz/Kr"})
       EXPECT_NEAR(get(r, name).value, get(reference, name).value,
@@ -211,10 +210,10 @@ TEST(Neuman, StartForPartialRecords) {
   for (auto [first, last] : spans) {
     pumpfit::Test test = neumanTest(kGeometries[0], a, logTimes(first, last, 30));
     addNoise(test, 3, 0.02);
-    FitResult automatic = fitted(test, optionsFor(Model::neuman)), fromTruth;
+    FitResult automatic = fitted(test, optionsFor("neuman")), fromTruth;
     std::string error;
     ASSERT_TRUE(
-        fitTestFrom(test, optionsFor(Model::neuman), {a.T, a.S, a.Sy, a.ratio}, fromTruth, error));
+        fitTestFrom(test, optionsFor("neuman"), {a.T, a.S, a.Sy, a.ratio}, fromTruth, error));
     EXPECT_LT(automatic.rmse, fromTruth.rmse * (1 + 1e-3)) << first << " to " << last << " s";
   }
 }
@@ -228,7 +227,7 @@ TEST(Neuman, IntervalsHoldTheTrueValue) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     pumpfit::Test test = exact;
     addNoise(test, seed, 0.02);
-    FitResult r = fitted(test, optionsFor(Model::neuman));
+    FitResult r = fitted(test, optionsFor("neuman"));
     const Estimate &T = get(r, "T"), &Sy = get(r, "Sy");
     ASSERT_TRUE(T.determined && Sy.determined) << seed;
     inT += T.ci95Low <= a.T * 86400 && a.T * 86400 <= T.ci95High;
@@ -249,7 +248,7 @@ TEST(Neuman, IoneColorado) {
     well.points.push_back(
         {ione::kPairs[i].minutes * 60, ione::kPairs[i].feet * foot, i + 2, i + 1});
   test.wells.push_back(well);
-  FitOptions options = optionsFor(Model::neuman);
+  FitOptions options = optionsFor("neuman");
   options.units = OutputUnits::ft;
   FitResult r = fitted(test, options);
   EXPECT_TRUE(r.converged);
@@ -270,7 +269,7 @@ TEST(Fixed, HeldAtTheirValues) {
   const pumpfit::Test test = neumanTest(kGeometries[0], a, kTimes);
   {
     // A wrong Sy held: the others move to fit as well as they can.
-    FitOptions options = optionsFor(Model::neuman);
+    FitOptions options = optionsFor("neuman");
     options.fixed = {{"Sy", 0.25}};
     FitResult r = fitted(test, options);
     EXPECT_EQ(get(r, "Sy").value, 0.25);
@@ -282,7 +281,7 @@ TEST(Fixed, HeldAtTheirValues) {
   }
   {
     // The true sigma held (a derived name): S follows Sy, everything is found again.
-    FitOptions options = optionsFor(Model::neuman);
+    FitOptions options = optionsFor("neuman");
     options.fixed = {{"sigma", a.S / a.Sy}};
     FitResult r = fitted(test, options);
     EXPECT_NEAR(get(r, "S").value / get(r, "Sy").value, a.S / a.Sy, 1e-12);
@@ -295,7 +294,7 @@ TEST(Fixed, HeldAtTheirValues) {
   }
   {
     // Kr in ft/d held: T = Kr b in the output units, both fixed.
-    FitOptions options = optionsFor(Model::theis);
+    FitOptions options = optionsFor("theis");
     options.units = OutputUnits::ft;
     options.fixed = {{"Kr", 100.0}};
     FitResult r = fitted(theisTest(1e-2, 2e-4, logTimes(30, 2e5, 40)), options);
@@ -316,7 +315,7 @@ TEST(NotDetermined, EarlyDataSayLittleOfSy) {
   for (unsigned seed : {3u, 5u}) {
     pumpfit::Test test = neumanTest(kGeometries[0], a, logTimes(10, 120, 30));
     addNoise(test, seed, 0.02);
-    FitResult r = fitted(test, optionsFor(Model::neuman));
+    FitResult r = fitted(test, optionsFor("neuman"));
     const Estimate& sy = get(r, "Sy");
     EXPECT_FALSE(sy.determined) << seed;
     EXPECT_NE(sy.whyNotDetermined.find("more than two decades"), std::string::npos)
@@ -342,7 +341,7 @@ TEST(NotDetermined, ParameterAtTheEndOfItsRange) {
   const Aquifer a;
   pumpfit::Test test = neumanTest(kGeometries[0], a, logTimes(10, 120, 30));
   addNoise(test, 3, 0.02);
-  FitOptions options = optionsFor(Model::neuman);
+  FitOptions options = optionsFor("neuman");
   FitResult r;
   std::string error;
   // Started at the top of the range of Kz/Kr, the search stays in that corner.
@@ -379,7 +378,7 @@ TEST(NotDetermined, JointFitOfTwoWellsFixesKzKr) {
   auto width = [](const Estimate& e) {
     return e.determined ? std::log(e.ci95High / e.ci95Low) : HUGE_VAL;
   };
-  FitResult both = fitted(joint, optionsFor(Model::neuman));
+  FitResult both = fitted(joint, optionsFor("neuman"));
   const Estimate& ratio = get(both, "Kz/Kr");
   ASSERT_TRUE(ratio.determined) << ratio.whyNotDetermined;
   EXPECT_NEAR(ratio.value / a.ratio, 1.0, 0.2);
@@ -390,7 +389,7 @@ TEST(NotDetermined, JointFitOfTwoWellsFixesKzKr) {
   for (int w = 0; w < 2; ++w) {
     pumpfit::Test alone = joint;
     alone.wells = {joint.wells[w]};
-    FitResult r = fitted(alone, optionsFor(Model::neuman));
+    FitResult r = fitted(alone, optionsFor("neuman"));
     const Estimate& e = get(r, "Kz/Kr");
     EXPECT_GT(width(e), 3.0 * width(ratio))
         << "well " << w << " " << e.ci95Low << " " << e.ci95High;
@@ -402,31 +401,28 @@ TEST(NotDetermined, JointFitOfTwoWellsFixesKzKr) {
 
 TEST(Errors, Messages) {
   struct Case {
-    Model model;
+    const char* model;
     int pairs;
     std::vector<FixedParameter> fixed;
     const char* message;
   };
   const Case cases[] = {
-      {Model::theis, 2, {}, "too few pairs for the theis model: 2 in use, at least 3 needed"},
-      {Model::neuman, 4, {}, "too few pairs for the neuman model: 4 in use, at least 5 needed"},
-      {Model::theis, 2, {{"T", 864.0}}, nullptr},
-      {Model::theis,
-       20,
-       {{"Sy", 0.2}},
-       "parameter Sy is not one of the theis model (T, S, Kr, Ss)"},
-      {Model::neuman,
+      {"theis", 2, {}, "too few pairs for the theis model: 2 in use, at least 3 needed"},
+      {"neuman", 4, {}, "too few pairs for the neuman model: 4 in use, at least 5 needed"},
+      {"theis", 2, {{"T", 864.0}}, nullptr},
+      {"theis", 20, {{"Sy", 0.2}}, "parameter Sy is not one of the theis model (T, S, Kr, Ss)"},
+      {"neuman",
        20,
        {{"Q", 1.0}},
        "parameter Q is not one of the neuman model (T, S, Sy, Kz/Kr, Kr, Kz, Ss, sigma)"},
-      {Model::theis, 20, {{"T", 1.0}, {"T", 2.0}}, "parameter T is fixed twice"},
-      {Model::theis,
+      {"theis", 20, {{"T", 1.0}, {"T", 2.0}}, "parameter T is fixed twice"},
+      {"theis",
        20,
        {{"T", 1.0}, {"Kr", 2.0}},
        "parameter Kr cannot be fixed as well: the other fixed parameters already fix it"},
-      {Model::theis, 20, {{"S", -1.0}}, "the fixed value of S must be a positive number (got -1)"},
-      {Model::moench, 5, {}, "too few pairs for the moench model: 5 in use, at least 6 needed"},
-      {Model::moench,
+      {"theis", 20, {{"S", -1.0}}, "the fixed value of S must be a positive number (got -1)"},
+      {"moench", 5, {}, "too few pairs for the moench model: 5 in use, at least 6 needed"},
+      {"moench",
        20,
        {{"alpha3", 1.0}, {"alpha4", 1.0}},
        "parameter alpha4 is not one of the moench model (T, S, Sy, Kz/Kr, alpha1, alpha2, "
@@ -453,49 +449,50 @@ TEST(Errors, BadTests) {
   std::string error;
   pumpfit::Test noRadius = test;
   noRadius.wells[0].radius = 0.0;
-  EXPECT_FALSE(fitTest(noRadius, optionsFor(Model::theis), r, error));
+  EXPECT_FALSE(fitTest(noRadius, optionsFor("theis"), r, error));
   EXPECT_EQ(error, "well \"obs\" needs its distance from the pumped well (radius)");
   pumpfit::Test noWells = test;
   noWells.wells.clear();
-  EXPECT_FALSE(fitTest(noWells, optionsFor(Model::theis), r, error));
+  EXPECT_FALSE(fitTest(noWells, optionsFor("theis"), r, error));
   EXPECT_EQ(error, "the test has no observation well");
   pumpfit::Test badScreen = test;
   badScreen.wells[0].observation = ObservationKind::screen;
   badScreen.wells[0].z1 = 0.8;
   badScreen.wells[0].z2 = 0.2;
-  EXPECT_FALSE(fitTest(badScreen, optionsFor(Model::neuman), r, error));
+  EXPECT_FALSE(fitTest(badScreen, optionsFor("neuman"), r, error));
   EXPECT_EQ(error,
             "well \"obs\": the top of the observation screen must lie above its bottom: z1 < z2 "
             "(got z1=0.8, z2=0.2)");
   pumpfit::Test noThickness = test;
   noThickness.thickness = 0.0;
-  FitOptions fixKr = optionsFor(Model::theis);
+  FitOptions fixKr = optionsFor("theis");
   fixKr.fixed = {{"Kr", 10.0}};
   EXPECT_FALSE(fitTest(noThickness, fixKr, r, error));
   EXPECT_EQ(error, "parameter Kr cannot be fixed without the saturated thickness");
-  EXPECT_FALSE(fitTest(noThickness, optionsFor(Model::neuman), r, error));
+  EXPECT_FALSE(fitTest(noThickness, optionsFor("neuman"), r, error));
   EXPECT_EQ(error, "the neuman model needs the saturated thickness");
-  EXPECT_FALSE(fitTestFrom(test, optionsFor(Model::theis), {1e-2, 0.0}, r, error));
+  EXPECT_FALSE(fitTestFrom(test, optionsFor("theis"), {1e-2, 0.0}, r, error));
   EXPECT_EQ(error, "start values must be positive numbers");
   // Theis without a thickness: no Kr and Ss, the rest as usual.
-  ASSERT_TRUE(fitTest(noThickness, optionsFor(Model::theis), r, error)) << error;
+  ASSERT_TRUE(fitTest(noThickness, optionsFor("theis"), r, error)) << error;
   EXPECT_FALSE(parameterValue(r, "Kr").has_value());
   EXPECT_NEAR(si(r, "T") / 1e-2, 1.0, 1e-6);
   // Pairs a reader should have left out are left out here too, not fitted.
   pumpfit::Test zeros = test;
   zeros.wells[0].points[4].drawdown = 0.0;
   zeros.wells[0].points[5].time = -1.0;
-  ASSERT_TRUE(fitTest(zeros, optionsFor(Model::theis), r, error)) << error;
+  ASSERT_TRUE(fitTest(zeros, optionsFor("theis"), r, error)) << error;
   EXPECT_EQ(r.pointsUsed, 18);
   EXPECT_EQ(r.wells[0].use[4], PointUse::excluded);
   EXPECT_NEAR(si(r, "T") / 1e-2, 1.0, 1e-6);
 }
 
-TEST(Names, Models) {
-  EXPECT_STREQ(modelName(Model::theis), "theis");
-  EXPECT_STREQ(modelName(Model::cooperJacob), "cooper-jacob");
-  EXPECT_STREQ(modelName(Model::neuman), "neuman");
-  EXPECT_STREQ(modelName(Model::moench), "moench");
+TEST(Names, ResultNamesItsModel) {
+  for (const char* word : {"theis", "cooper-jacob"}) {
+    FitResult r = fitted(theisTest(1e-2, 2e-4, logTimes(30, 2e5, 30)), optionsFor(word));
+    ASSERT_NE(r.model, nullptr) << word;
+    EXPECT_STREQ(r.model->word, word);
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using namespace pumpfit::results;
 
 FitOptions moenchOptions() {
   FitOptions options;
-  options.model = Model::moench;
+  options.model = "moench";
   return options;
 }
 
@@ -101,7 +101,7 @@ TEST(Moench, QuickDrainageIsNeumansFit) {
   test.wells.push_back(well);
   addNoise(test, 3, 0.01);
   FitOptions neuman;
-  neuman.model = Model::neuman;
+  neuman.model = "neuman";
   const FitResult n = fitted(test, neuman);
   FitOptions quick = moenchOptions();
   quick.fixed.push_back({"alpha1", 1e6});  // 1/d
@@ -135,7 +135,7 @@ TEST(Moench, Alpha1AtTheTopOfItsRangeIsNeumansFit) {
     addPoints(test.wells.emplace_back(well), kTimes, laplaceDrawdown(test, well, a, kTimes));
     addNoise(test, 5, 0.005);
     FitOptions neuman;
-    neuman.model = Model::neuman;
+    neuman.model = "neuman";
     const FitResult n = fitted(test, neuman);
     const FitResult m = fitted(test, moenchOptions());
     const Estimate& alpha = get(m, "alpha1");
@@ -274,7 +274,7 @@ double rmsBetween(const pumpfit::Test& test, const FitResult& r, double from, do
 TEST(Moench, CapeCodIntermediateSegment) {
   const pumpfit::Test test = capeCodTest();
   FitOptions neumanOptions;
-  neumanOptions.model = Model::neuman;
+  neumanOptions.model = "neuman";
   neumanOptions.units = OutputUnits::ft;
   const FitResult neuman = fitted(test, neumanOptions);
   FitOptions one = moenchOptions();

@@ -109,7 +109,7 @@ TEST(PlotDataTest, CooperJacobIsSemiLogWithTheLinesPairs) {
   const TheisCase c;
   const pumpfit::Test test = theisTest(c, {theisWell(c, "OW", 30.0, logTimes(12.0, 8e4, 20))});
   FitResult result = theisResult(c, test);
-  result.model = Model::cooperJacob;
+  result.model = findModel("cooper-jacob");
   for (int i = 10; i < 20; ++i) result.lineUsed.push_back({0, i});
   const ModelDrawdown line = [&](int, const std::vector<double>& times) {
     std::vector<double> s;

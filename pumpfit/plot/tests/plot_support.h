@@ -56,7 +56,7 @@ inline Test theisTest(const TheisCase& c, const std::vector<Well>& wells) {
 inline FitResult theisResult(const TheisCase& c, const Test& test,
                              const std::vector<int>& unused = {}) {
   FitResult r;
-  r.model = Model::theis;
+  r.model = findModel("theis");
   r.converged = true;
   r.iterations = 7;
   r.rmse = 0.0123;

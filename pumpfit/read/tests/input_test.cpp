@@ -199,7 +199,7 @@ TEST(Input, FitOptionsTakeTheWindowInTheTimeUnitAndCutRanges) {
   EXPECT_DOUBLE_EQ(*fit.from, 7200.0);
   EXPECT_DOUBLE_EQ(*fit.to, 3 * 86400.0);
   EXPECT_EQ(fit.excluded, (std::vector<int>{3, 5, 6, 7, 8, 9, 10, 11, 12}));
-  EXPECT_EQ(fit.model, Model::theis);
+  EXPECT_EQ(fit.model, "theis");
   EXPECT_EQ(fit.units, OutputUnits::ft);
   ASSERT_EQ(fit.fixed.size(), 1u);
   EXPECT_EQ(fit.fixed[0].name, "Sy");

@@ -82,7 +82,7 @@ TEST(Options, TakesEveryOptionOfTheCommandLine) {
   EXPECT_EQ((*o.test.pumped)[1], 1.0);
   EXPECT_EQ(o.well.observation->kind, ObservationKind::piezometer);
   EXPECT_EQ(o.well.observation->z1, 0.5);
-  EXPECT_EQ(o.model, Model::theis);
+  EXPECT_EQ(o.model, "theis");
   EXPECT_EQ(o.residuals, Residuals::linear);
   EXPECT_EQ(o.from->value, 10.0);
   EXPECT_EQ(o.from->unit, "") << "a bare bound is in the table's time unit";
@@ -105,7 +105,7 @@ TEST(Options, DefaultsAndFlags) {
   Options o;
   std::string error;
   ASSERT_TRUE(parse({"--full", "in.csv"}, o, error)) << error;
-  EXPECT_EQ(o.model, Model::neuman);
+  EXPECT_EQ(o.model, "neuman");
   EXPECT_EQ(o.residuals, Residuals::log10);
   EXPECT_EQ(o.units, OutputUnits::m);
   EXPECT_TRUE(o.test.full);
@@ -217,12 +217,25 @@ TEST(Options, RefusedArgumentsSayWhy) {
   }
 }
 
-TEST(Options, ModelWordsRoundTrip) {
-  for (Model m : {Model::theis, Model::cooperJacob, Model::neuman}) {
-    Model back{};
-    ASSERT_TRUE(parseModel(modelWord(m), back));
-    EXPECT_EQ(back, m);
+// The words come from the registry of models, found here through the libraries above the
+// core; the --help line that lists them is written out, so each registered word must be in it.
+TEST(Options, EveryRegisteredModelIsAWordOfTheOptionAndOfTheHelp) {
+  const std::vector<std::string> words = modelWords();
+  EXPECT_EQ(words, (std::vector<std::string>{"theis", "cooper-jacob", "neuman", "moench"}));
+  const std::string help = usageText();
+  const std::size_t at = help.find("  --model M ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = help.substr(at, help.find('\n', at) - at);
+  for (const std::string& word : words) {
+    std::string back;
+    ASSERT_TRUE(parseModel(word, back)) << word;
+    EXPECT_EQ(back, word);
+    EXPECT_NE(line.find(word), std::string::npos) << word << " is not in: " << line;
   }
+  std::string back = "neuman";
+  EXPECT_FALSE(parseModel("darcy", back));
+  EXPECT_FALSE(parseModel("Theis", back));
+  EXPECT_EQ(back, "neuman") << "a refused word leaves the model as it was";
 }
 
 TEST(Options, HelpNamesEveryOption) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -153,29 +152,31 @@ TEST(SettingsTable, EverySettingIsTakenAsOptionAndAsKeyWithTheSameResult) {
   }
 }
 
-// The rows with words: the messages for a wrong word, and where a row stores only on the
-// command line, the field it stores in.
+// The rows with words: the messages for a wrong word, and what the options hold after one,
+// as the word this test reads it back to.
 struct WordRow {
   const char* option;
   const char* optionMessage;  // after "--option: ", before " (got ...)"
   const char* tomlMessage;    // null for an option only
-  std::function<int(const Options&)> stored;
+  std::function<std::string(const Options&)> stored;
 };
+
+const char* const kLevelKindWords[] = {"drawdown", "depth", "elevation"};
 
 const WordRow kWordRows[] = {
     {"--time-unit", "the time unit is s, min, h or d", "time_unit must be s, min, h or d",
-     [](const Options& o) { return static_cast<int>(*o.well.timeUnit); }},
+     [](const Options& o) { return timeUnitWord(*o.well.timeUnit); }},
     {"--level-kind", "the level kind is drawdown, depth or elevation",
      "level_kind must be drawdown, depth or elevation",
-     [](const Options& o) { return static_cast<int>(*o.well.levelKind); }},
+     [](const Options& o) { return kLevelKindWords[static_cast<int>(*o.well.levelKind)]; }},
     {"--length-unit", "the length unit is ft or m", "length_unit must be ft or m",
-     [](const Options& o) { return static_cast<int>(*o.well.lengthUnit); }},
+     [](const Options& o) { return lengthUnitWord(*o.well.lengthUnit); }},
     {"--model", "the model is theis, cooper-jacob, neuman or moench", nullptr,
-     [](const Options& o) { return static_cast<int>(o.model); }},
+     [](const Options& o) { return o.model; }},
     {"--residuals", "the residuals are log10 or linear", nullptr,
-     [](const Options& o) { return static_cast<int>(o.residuals); }},
+     [](const Options& o) { return o.residuals == Residuals::log10 ? "log10" : "linear"; }},
     {"--units", "the output units are m or ft", nullptr,
-     [](const Options& o) { return static_cast<int>(o.units); }},
+     [](const Options& o) { return o.units == OutputUnits::m ? "m" : "ft"; }},
 };
 
 const WordRow* wordRowOf(const Setting& setting) {
@@ -190,7 +191,7 @@ void expectWordTaken(const Setting& setting, const WordRow& row, const Word& wor
   std::string error;
   ASSERT_TRUE(parse({setting.option, word.word, "in.csv"}, options, error))
       << setting.option << " " << word.word << ": " << error;
-  EXPECT_EQ(row.stored(options), word.value) << setting.option << " " << word.word;
+  EXPECT_EQ(row.stored(options), word.word) << setting.option;
   if (!setting.key) return;
   TestDescription d;
   InputError fault;
@@ -217,14 +218,15 @@ void expectWordRefused(const Setting& setting, const WordRow& row, const char* b
 TEST(SettingsTable, EveryWordIsTakenAndAWrongOneRefusedWithItsMessage) {
   int rows = 0;
   for (const Setting& setting : settingTable()) {
-    if (setting.words.empty()) continue;
+    const std::span<const Word> words = wordsOf(setting);
+    if (words.empty()) continue;
     ++rows;
     const WordRow* row = wordRowOf(setting);
     ASSERT_NE(row, nullptr) << setting.option << ": add its messages to kWordRows";
     EXPECT_EQ(setting.key == nullptr, row->tomlMessage == nullptr) << setting.option;
-    for (const Word& word : setting.words) expectWordTaken(setting, *row, word);
+    for (const Word& word : words) expectWordTaken(setting, *row, word);
     // Words are compared as written: no case folding, no blanks, no abbreviations.
-    const std::string first = setting.words[0].word;
+    const std::string first = words[0].word;
     const std::string upper =
         std::string(1, static_cast<char>(first[0] - 'a' + 'A')) + first.substr(1);
     for (const std::string& bad : {std::string("nonsense"), std::string(""), upper, first + " ",
@@ -233,25 +235,6 @@ TEST(SettingsTable, EveryWordIsTakenAndAWrongOneRefusedWithItsMessage) {
     }
   }
   EXPECT_EQ(rows, static_cast<int>(std::size(kWordRows)));
-}
-
-// Different words store different values: a row whose store ignored its value would pass the
-// tests above for one word only.
-TEST(SettingsTable, TheWordsOfARowStoreDifferentValues) {
-  for (const Setting& setting : settingTable()) {
-    const WordRow* row = wordRowOf(setting);
-    if (!row) continue;
-    std::vector<int> values;
-    for (const Word& word : setting.words) {
-      Options options;
-      std::string error;
-      ASSERT_TRUE(parse({setting.option, word.word, "in.csv"}, options, error)) << error;
-      const int value = row->stored(options);
-      EXPECT_EQ(std::count(values.begin(), values.end(), value), 0)
-          << setting.option << " " << word.word;
-      values.push_back(value);
-    }
-  }
 }
 
 TEST(SettingsTable, HelpNamesEveryOptionOfTheTable) {

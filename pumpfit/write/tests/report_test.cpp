@@ -52,7 +52,7 @@ ReadTest ioneLike() {
 
 FitResult neumanResult() {
   FitResult r;
-  r.model = Model::neuman;
+  r.model = findModel("neuman");
   r.units = OutputUnits::ft;
   r.converged = true;
   r.iterations = 17;
@@ -128,7 +128,7 @@ TEST(Report, SaysTheTestTheModelEachParameterAndTheWarnings) {
 TEST(Report, SaysWhenTheFitDidNotConverge) {
   FitResult r = neumanResult();
   r.converged = false;
-  r.model = Model::theis;
+  r.model = findModel("theis");
   const std::string report = formatReport(ioneLike(), r, {});
   EXPECT_NE(report.find("did NOT converge (the best point reached)"), std::string::npos);
   EXPECT_EQ(report.find("beta"), std::string::npos) << "Theis has no beta";
@@ -140,7 +140,7 @@ TEST(Report, CooperJacobLineIsListedAsRunsOfPairNumbers) {
   second.name = "far";
   read.test.wells.push_back(second);
   FitResult r = neumanResult();
-  r.model = Model::cooperJacob;
+  r.model = findModel("cooper-jacob");
   r.lineUsed = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}};
   const std::string report = formatReport(read, r, {});
   EXPECT_NE(report.find("  the straight line of Cooper-Jacob through pairs 1-3 (observation "
@@ -190,7 +190,7 @@ TEST(Report, JsonHasTheKeysOfTheInterfaceInOrder) {
   EXPECT_EQ(doc["wells"][0]["beta"], 0.7157);
 
   FitResult theis = neumanResult();
-  theis.model = Model::theis;
+  theis.model = findModel("theis");
   theis.units = OutputUnits::m;
   theis.residuals = Residuals::linear;
   const nlohmann::json t2 = nlohmann::json::parse(formatJson(theis));

@@ -2,7 +2,8 @@
 // with its table. Keys (read as the settings table says, settings_table.h):
 //   name, rate, thickness, pumped = [d, l]
 //   [[well]] name, table (relative to the description), radius, piezometer = z or
-//            screen = [z1, z2], time, level, time_unit, start, length_unit, level_kind, static
+//            screen = [z1, z2], time, level, time_unit, start, length_unit, level_kind, static,
+//            pumped_well = true (the drawdown of the pumped well itself)
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 
 #include "ascii_case.h"
 #include "read/description.h"
+#include "read/settings_table.h"
 
 namespace pumpfit {
 
@@ -154,9 +155,9 @@ bool noTableOptions(const Options& options, InputError& error) {
   const WellSettings& s = options.well;
   if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit) {
     error = {options.input, 0, 0,
-             "an unconfit data file has its own columns, units and static level: --time, "
-             "--level, --time-unit, --start, --level-kind, --static and --length-unit are for "
-             "tables"};
+             fmt::format("an unconfit data file has its own columns, units and static level: {} "
+                         "are for tables",
+                         sectionOptions(Section::table))};
     return false;
   }
   return true;

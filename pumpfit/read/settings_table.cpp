@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model.h"
+#include "core/units.h"
 #include "read/date_time.h"
 #include "read/plot_size.h"
 
@@ -344,7 +345,7 @@ const Setting kSettings[] = {
      .form = Form::quantity,
      .section = Section::test,
      .argument = "Q",
-     .help = "pumping rate: gpm, cfm, cfs, ft3/d, L/s, m3/min, m3/h, m3/d",
+     .help = "pumping rate: {units}",
      .kind = QuantityKind::rate,
      .store = toTest<&TestSettings::rate>},
     {.option = "--radius",
@@ -353,7 +354,7 @@ const Setting kSettings[] = {
      .form = Form::quantity,
      .section = Section::test,
      .argument = "R",
-     .help = "distance of the observation well, ft or m",
+     .help = "distance of the observation well, {unit_choice}",
      .kind = QuantityKind::length,
      .store = toWell<&WellSettings::radius>},
     {.option = "--thickness",
@@ -362,7 +363,7 @@ const Setting kSettings[] = {
      .form = Form::quantity,
      .section = Section::test,
      .argument = "B",
-     .help = "saturated thickness, ft or m",
+     .help = "saturated thickness, {unit_choice}",
      .kind = QuantityKind::length,
      .store = toTest<&TestSettings::thickness>},
     {.option = "--full",
@@ -542,11 +543,21 @@ std::string joined(std::span<const Word> words, bool notes) {
   return text;
 }
 
-// A text of the table with its names filled in.
-std::string filled(const char* text, const std::string& words) {
-  return fmt::format(fmt::runtime(text), fmt::arg("words", words),
-                     fmt::arg("min_width", minPlotWidth), fmt::arg("min_height", minPlotHeight),
-                     fmt::arg("max_side", maxPlotSide));
+// The unit words of a quantity's kind as a choice, "ft or m".
+std::string unitChoice(QuantityKind kind) {
+  std::string words = unitWords(kind);
+  const std::size_t last = words.rfind(", ");
+  if (last != std::string::npos) words.replace(last, 2, " or ");
+  return words;
+}
+
+// A text of a row with its names filled in: {words} (`words`), the units of a quantity as
+// its messages list them ({units}) or as a choice ({unit_choice}), and the bounds of --size.
+std::string filled(const Setting& setting, const char* text, const std::string& words) {
+  return fmt::format(
+      fmt::runtime(text), fmt::arg("words", words), fmt::arg("units", unitWords(setting.kind)),
+      fmt::arg("unit_choice", unitChoice(setting.kind)), fmt::arg("min_width", minPlotWidth),
+      fmt::arg("min_height", minPlotHeight), fmt::arg("max_side", maxPlotSide));
 }
 
 }  // namespace
@@ -575,12 +586,25 @@ const Setting* findKey(std::string_view key, Place place) {
   return nullptr;
 }
 
+std::string sectionOptions(Section section) {
+  std::vector<const char*> names;
+  for (const Setting& setting : kSettings) {
+    if (setting.option && setting.section == section) names.push_back(setting.option);
+  }
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += k + 1 == names.size() ? " and " : ", ";
+    text += names[k];
+  }
+  return text;
+}
+
 std::string wordList(const Setting& setting) {
   return joined(wordsOf(setting), false);
 }
 
 std::string helpText(const Setting& setting) {
-  return setting.help ? filled(setting.help, joined(wordsOf(setting), true)) : "";
+  return setting.help ? filled(setting, setting.help, joined(wordsOf(setting), true)) : "";
 }
 
 const Word* findWord(const Setting& setting, std::string_view word) {
@@ -591,7 +615,8 @@ const Word* findWord(const Setting& setting, std::string_view word) {
 }
 
 std::string refusal(const Setting& setting, std::string_view value) {
-  return fmt::format("{} (got {})", filled(setting.expected, wordList(setting)), quoted(value));
+  return fmt::format("{} (got {})", filled(setting, setting.expected, wordList(setting)),
+                     quoted(value));
 }
 
 bool readArgument(const Setting& setting, std::string_view text, SettingValue& value,

@@ -81,7 +81,8 @@ struct Setting {
   Section section = Section::table;
   const char* argument = "";  // the option's argument in --help, "COL"; "" for a flag
   // The text of --help after the option: "{words}" stands for the words with their notes,
-  // "\n" begins a line under the text. Null: named on the line of the option above it; "":
+  // "{units}" and "{unit_choice}" for a quantity's units as a list and as a choice ("ft or
+  // m"); "\n" begins a line under the text. Null: named on the line of the option above it; "":
   // told of in the text of another option.
   const char* help = nullptr;
   // What the option's message says is wanted, with "{words}": "the time unit is {words}". The
@@ -105,6 +106,9 @@ std::span<const Word> wordsOf(const Setting& setting);
 
 // The words of a setting as a message names them: "s, min, h or d".
 std::string wordList(const Setting& setting);
+
+// The options of a section of --help as a sentence names them: "--time, --level and --start".
+std::string sectionOptions(Section section);
 
 // The text of --help of a row, its words filled in with their notes.
 std::string helpText(const Setting& setting);

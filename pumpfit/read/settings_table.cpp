@@ -40,6 +40,16 @@ constexpr std::array<Word, 3> kLevelKinds = {{
     {"elevation", static_cast<int>(LevelKind::elevation), ""},
 }};
 
+constexpr std::array<Word, 2> kResiduals = {{
+    {"log10", static_cast<int>(Residuals::log10), " (default)"},
+    {"linear", static_cast<int>(Residuals::linear), ""},
+}};
+
+constexpr std::array<Word, 2> kOutputUnits = {{
+    {"m", static_cast<int>(OutputUnits::m), " (default: m2/d, m/d, 1/m)"},
+    {"ft", static_cast<int>(OutputUnits::ft), " (ft2/d, ft/d, 1/ft)"},
+}};
+
 // What --help says of a model after its word.
 constexpr std::array<std::pair<std::string_view, const char*>, 1> kModelNotes = {{
     {"moench", " (gradual drainage)"},
@@ -63,20 +73,11 @@ std::span<const Word> modelWordsOf() {
   return words;
 }
 
+// The words of a fixed list, as a row names them.
 template <const auto& list>
 std::span<const Word> listed() {
   return list;
 }
-
-constexpr std::array<Word, 2> kResiduals = {{
-    {"log10", static_cast<int>(Residuals::log10), " (default)"},
-    {"linear", static_cast<int>(Residuals::linear), ""},
-}};
-
-constexpr std::array<Word, 2> kOutputUnits = {{
-    {"m", static_cast<int>(OutputUnits::m), " (default: m2/d, m/d, 1/m)"},
-    {"ft", static_cast<int>(OutputUnits::ft), " (ft2/d, ft/d, 1/ft)"},
-}};
 
 // ---- storing --------------------------------------------------------------------------------
 
@@ -90,7 +91,8 @@ struct Held<std::optional<T>> {
   using type = T;
 };
 
-// Puts a value into a field of its type; a word's int becomes the field's enumerator.
+// Puts a value into a field of its type: a word becomes the field's enumerator, or its text in
+// a field of text.
 template <typename Field>
 void assign(Field& field, SettingValue& value) {
   using T = typename Held<Field>::type;

@@ -1,6 +1,6 @@
 // pumpfit: reads a pumping test, fits a model by least squares and writes what it found.
 // Exit status 0 fitted, 1 the fit did not converge, 2 bad input or options.
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,7 @@
 #include "plot/pdf_report.h"
 
 #include <cairo-pdf.h>
-#include <fmt/chrono.h>
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +170,7 @@ std::string todayUtc() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
-  return fmt::format("{:%Y-%m-%d}", utc);
+  return fmt::format("{}-{:02}-{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
 }
 
 PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDrawdown& model,

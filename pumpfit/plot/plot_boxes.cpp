@@ -1,6 +1,6 @@
 #include "plot/plot_boxes.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 

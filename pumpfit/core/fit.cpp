@@ -816,8 +816,9 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
   result.units = options.units;
   const Model* model = nullptr;
   if (!chooseModel(test, options, model, error)) return false;
-  // Each fit starts with no curves kept, so that its cost does not depend on what was fitted
-  // before.
+  // Each fit starts with no curves kept on its thread, so that its cost does not depend much
+  // on what was fitted before. (The pool's threads keep theirs; a curve kept is the curve
+  // built anew, so the result never depends on it.)
   if (model->forget) model->forget();
   result.model = model;
   FitProblem f;

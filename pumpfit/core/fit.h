@@ -87,7 +87,8 @@ struct FitResult {
 
 // Fits `test` as the options say. A fit that does not converge still returns the best point
 // reached, with converged false. False (with a one-line message in error) only for a problem
-// that cannot be posed: too few pairs for the model, an unknown or misplaced fixed name.
+// that cannot be posed: a model word no record has, too few pairs for the model, an unknown or
+// misplaced fixed name.
 bool fitTest(const Test& test, const FitOptions& options, FitResult& result, std::string& error);
 
 // The model's drawdown (m) at the given times (s) for one well of the test, with the

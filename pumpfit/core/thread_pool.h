@@ -15,8 +15,8 @@ namespace pumpfit {
 // The first exception a task throws is thrown again here, after the other tasks have run.
 void sideBySide(int count, const std::function<void(int)>& task);
 
-// The threads of the pool besides the callers': the machine's cores less one (the caller works
-// too), at least none. They are started at the first call that has work for them.
+// The threads of the pool besides the callers': the machine's cores less one, as the caller
+// works too (none on a machine of one core). They start at the first call with work for them.
 int poolThreads();
 
 }  // namespace pumpfit

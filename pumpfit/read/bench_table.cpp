@@ -1,7 +1,7 @@
 // The table reader on logger records of 10^4 and 10^5 rows: plain numbers in a comma table,
 // and date-times with a decimal comma in a semicolon table with CR LF.
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <iterator>
 #include <string>

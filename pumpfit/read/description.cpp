@@ -1,6 +1,6 @@
 #include "read/description.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <toml++/toml.h>
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "read/input_error.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 namespace pumpfit {
 

@@ -1,6 +1,6 @@
 #include "read/options.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <array>
 

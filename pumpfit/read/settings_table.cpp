@@ -1,6 +1,6 @@
 #include "read/settings_table.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <optional>
 #include <type_traits>

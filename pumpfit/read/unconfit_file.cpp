@@ -1,6 +1,6 @@
 #include "read/unconfit_file.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // each placed at its line and column.
 #include "read/table.h"
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -304,18 +304,6 @@ bool parseColumnRef(std::string_view text, ColumnRef& column) {
   return true;
 }
 
-bool parseLevelKind(std::string_view word, LevelKind& kind) {
-  if (word == "drawdown")
-    kind = LevelKind::drawdown;
-  else if (word == "depth")
-    kind = LevelKind::depth;
-  else if (word == "elevation")
-    kind = LevelKind::elevation;
-  else
-    return false;
-  return true;
-}
-
 bool parseTable(std::string_view text, const std::string& fileName, const TableOptions& options,
                 Well& well, std::vector<std::string>& warnings, InputError& error) {
   TableReader reader{text, fileName, options, error};

@@ -3,6 +3,8 @@
 #include <fmt/core.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "core/model.h"
 #include "read/settings_table.h"

@@ -1,6 +1,6 @@
 // Cooper and Jacob (1946): the late straight line of Theis's curve,
 // s = Q/(4 pi T) ln(2.25 T t / (r^2 S)), fitted on the late pairs of each well. Parameters T, S.
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <cmath>
 #include <string>

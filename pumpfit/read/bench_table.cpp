@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace {
 std::string numbers(int rows) {
   std::string text = "time,drawdown\n";
   for (int k = 1; k <= rows; ++k) {
-    fmt::format_to(std::back_inserter(text), "{:.3f},{:.4f}\n", k * 0.05, 0.1 + k * 1e-5);
+    text += fmt::format("{:.3f},{:.4f}\n", k * 0.05, 0.1 + k * 1e-5);
   }
   return text;
 }
@@ -24,8 +23,8 @@ std::string stamps(int rows) {
   std::string text = "Date Time;Level\r\n";
   for (int k = 1; k <= rows; ++k) {
     const int s = k / 2;
-    fmt::format_to(std::back_inserter(text), "2024-05-01 {:02}:{:02}:{:02}.{};{},{:04}\r\n",
-                   s / 3600, s / 60 % 60, s % 60, k % 2 * 5, 25 + k / 10000, k % 10000);
+    text += fmt::format("2024-05-01 {:02}:{:02}:{:02}.{};{},{:04}\r\n", s / 3600, s / 60 % 60,
+                        s % 60, k % 2 * 5, 25 + k / 10000, k % 10000);
   }
   return text;
 }

@@ -1,8 +1,8 @@
 // The table reader on logger records of 10^4 and 10^5 rows: plain numbers in a comma table,
 // and date-times with a decimal comma in a semicolon table with CR LF.
 #include <benchmark/benchmark.h>
+#include <fmt/core.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,9 +14,7 @@ namespace {
 std::string numbers(int rows) {
   std::string text = "time,drawdown\n";
   for (int k = 1; k <= rows; ++k) {
-    char line[48];
-    std::snprintf(line, sizeof line, "%.3f,%.4f\n", k * 0.05, 0.1 + k * 1e-5);
-    text += line;
+    text += fmt::format("{:.3f},{:.4f}\n", k * 0.05, 0.1 + k * 1e-5);
   }
   return text;
 }
@@ -25,10 +23,8 @@ std::string stamps(int rows) {
   std::string text = "Date Time;Level\r\n";
   for (int k = 1; k <= rows; ++k) {
     const int s = k / 2;
-    char line[64];
-    std::snprintf(line, sizeof line, "2024-05-01 %02d:%02d:%02d.%d;%d,%04d\r\n", s / 3600,
-                  s / 60 % 60, s % 60, k % 2 * 5, 25 + k / 10000, k % 10000);
-    text += line;
+    text += fmt::format("2024-05-01 {:02}:{:02}:{:02}.{};{},{:04}\r\n", s / 3600, s / 60 % 60,
+                        s % 60, k % 2 * 5, 25 + k / 10000, k % 10000);
   }
   return text;
 }

@@ -1,17 +1,19 @@
 #include "read/description.h"
 
+#include <fmt/core.h>
 #include <toml++/toml.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "read/date_time.h"
+#include "read/settings_table.h"
 
 namespace pumpfit {
 
 namespace {
 
-// The reading of one description, with the file name for messages.
+// The reading of one description, with the file name for messages. The keys and how each is
+// read and stored come from the settings table; this reads the TOML value in the key's form.
 struct DescriptionReader {
   const std::string& fileName;
   InputError& error;
@@ -23,193 +25,195 @@ struct DescriptionReader {
     return false;
   }
 
-  bool text(const toml::node& node, const std::string& key, std::string& value) {
+  bool text(const toml::node& node, const char* key, std::string& value) {
     if (const auto* s = node.as_string()) {
       value = s->get();
       return true;
     }
-    return fail(node, key + " must be a text in quotes");
+    return fail(node, fmt::format("{} must be a text in quotes", key));
   }
 
-  bool number(const toml::node& node, const std::string& key, double& value) {
+  bool number(const toml::node& node, const char* key, double& value) {
     if (const auto* f = node.as_floating_point())
       value = f->get();
     else if (const auto* i = node.as_integer())
       value = static_cast<double>(i->get());
     else
-      return fail(node, key + " must be a number");
+      return fail(node, fmt::format("{} must be a number", key));
     return true;
   }
 
   // Two numbers in brackets, each 0 to 1, the first below the second.
-  bool depthPair(const toml::node& node, const std::string& key, std::array<double, 2>& depths) {
+  bool depthPair(const toml::node& node, const char* key, std::array<double, 2>& depths) {
     const auto* array = node.as_array();
-    if (!array || array->size() != 2) return fail(node, key + " must be [top, bottom]");
+    if (!array || array->size() != 2)
+      return fail(node, fmt::format("{} must be [top, bottom]", key));
     for (std::size_t k = 0; k < 2; ++k) {
       if (!number(*array->get(k), key, depths[k])) return false;
     }
     if (!(depths[0] >= 0.0 && depths[0] < depths[1] && depths[1] <= 1.0)) {
-      return fail(node, key + " must be [top, bottom] with 0 <= top < bottom <= 1");
+      return fail(node, fmt::format("{} must be [top, bottom] with 0 <= top < bottom <= 1", key));
     }
     return true;
   }
 
-  // A quantity: a text with a unit; a bare number only where `assumedUnit` allows it.
-  bool quantity(const toml::node& node, const std::string& key, QuantityKind kind,
-                Quantity& value) {
+  // A quantity: a text with a number and a unit, positive.
+  bool quantity(const toml::node& node, const Setting& setting, Quantity& value) {
     std::string written;
-    if (!text(node, key, written)) return false;
+    if (!text(node, setting.key, written)) return false;
     std::string why;
-    if (!parseQuantity(written, kind, "", value, why)) return fail(node, key + ": " + why);
-    if (!(value.si > 0.0)) return fail(node, key + " must be positive");
+    if (!parseQuantity(written, setting.kind, "", value, why)) {
+      return fail(node, fmt::format("{}: {}", setting.key, why));
+    }
+    if (!(value.si > 0.0)) return fail(node, fmt::format("{} must be positive", setting.key));
     return true;
   }
 
-  bool column(const toml::node& node, const std::string& key, std::optional<ColumnRef>& target) {
-    ColumnRef ref;
+  bool column(const toml::node& node, const char* key, ColumnRef& ref) {
     if (const auto* i = node.as_integer()) {
-      if (i->get() < 1 || i->get() > 999999) return fail(node, key + " must be a column from 1");
+      if (i->get() < 1 || i->get() > 999999) {
+        return fail(node, fmt::format("{} must be a column from 1", key));
+      }
       ref.number = static_cast<int>(i->get());
     } else if (const auto* s = node.as_string()) {
-      if (!parseColumnRef(s->get(), ref)) return fail(node, key + " must name a column");
+      if (!parseColumnRef(s->get(), ref))
+        return fail(node, fmt::format("{} must name a column", key));
     } else {
-      return fail(node, key + " must be a header name in quotes or a column number");
+      return fail(node, fmt::format("{} must be a header name in quotes or a column number", key));
     }
-    target = ref;
     return true;
   }
 
   // A date-time in quotes, or a TOML date-time (a local one; an offset is taken off).
-  bool startTime(const toml::node& node, std::optional<double>& target) {
-    double seconds = 0.0;
+  bool dateTime(const toml::node& node, const char* key, double& seconds) {
+    const std::string wanted =
+        fmt::format("{} must be a date-time like \"2024-05-01 10:00:00\"", key);
     if (const auto* s = node.as_string()) {
-      if (!parseDateTime(s->get(), seconds)) {
-        return fail(node, "start must be a date-time like \"2024-05-01 10:00:00\"");
-      }
+      if (!parseDateTime(s->get(), seconds)) return fail(node, wanted);
     } else if (const auto* d = node.as_date_time()) {
       const toml::date_time& t = d->get();
-      char stamp[40];
-      std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", int{t.date.year},
-                    int{t.date.month}, int{t.date.day}, int{t.time.hour}, int{t.time.minute},
-                    int{t.time.second});
-      if (!parseDateTime(stamp, seconds)) return fail(node, "start is not a date-time");
+      const std::string stamp =
+          fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", int{t.date.year}, int{t.date.month},
+                      int{t.date.day}, int{t.time.hour}, int{t.time.minute}, int{t.time.second});
+      if (!parseDateTime(stamp, seconds)) {
+        return fail(node, fmt::format("{} is not a date-time", key));
+      }
       seconds += t.time.nanosecond * 1e-9;
       if (t.offset) seconds -= t.offset->minutes * 60.0;
     } else {
-      return fail(node, "start must be a date-time like \"2024-05-01 10:00:00\"");
+      return fail(node, wanted);
     }
-    target = seconds;
     return true;
   }
 
-  bool wellKey(const std::string& key, const toml::node& node, WellDescription& well) {
-    WellSettings& s = well.settings;
-    std::string word;
-    if (key == "name") return text(node, key, well.name);
-    if (key == "table") return text(node, key, well.table);
-    if (key == "radius") {
-      Quantity q;
-      if (!quantity(node, key, QuantityKind::length, q)) return false;
-      s.radius = q;
-      return true;
-    }
-    if (key == "piezometer") {
-      double z = 0.0;
-      if (!number(node, key, z)) return false;
-      if (!(z >= 0.0 && z <= 1.0)) return fail(node, "piezometer must lie within 0 to 1");
-      if (s.observation) return fail(node, "give either piezometer or screen, not both");
-      s.observation = Observation{ObservationKind::piezometer, z, z};
-      return true;
-    }
-    if (key == "screen") {
-      std::array<double, 2> depths{};
-      if (!depthPair(node, key, depths)) return false;
-      if (s.observation) return fail(node, "give either piezometer or screen, not both");
-      s.observation = Observation{ObservationKind::screen, depths[0], depths[1]};
-      return true;
-    }
-    if (key == "pumped_well") {
-      const auto* flag = node.as_boolean();
-      if (!flag) return fail(node, "pumped_well must be true or false");
-      s.pumpedWell = flag->get();
-      return true;
-    }
-    if (key == "time") return column(node, key, s.time);
-    if (key == "level") return column(node, key, s.level);
-    if (key == "start") return startTime(node, s.start);
-    if (key == "time_unit") {
-      TimeUnit unit{};
-      if (!text(node, key, word)) return false;
-      if (!parseTimeUnit(word, unit)) return fail(node, "time_unit must be s, min, h or d");
-      s.timeUnit = unit;
-      return true;
-    }
-    if (key == "length_unit") {
-      LengthUnit unit{};
-      if (!text(node, key, word)) return false;
-      if (!parseLengthUnit(word, unit)) return fail(node, "length_unit must be ft or m");
-      s.lengthUnit = unit;
-      return true;
-    }
-    if (key == "level_kind") {
-      LevelKind kind{};
-      if (!text(node, key, word)) return false;
-      if (!parseLevelKind(word, kind)) {
-        return fail(node, "level_kind must be drawdown, depth or elevation");
+  // A length in quotes or a bare number, kept as text: a bare number is in the well's length
+  // unit, which may come later in the table, and is read when the unit is known.
+  bool staticLevel(const toml::node& node, const char* key, std::string& written) {
+    if (const auto* i = node.as_integer()) {
+      written = std::to_string(i->get());
+    } else if (const auto* f = node.as_floating_point()) {
+      written = fmt::format("{:.17g}", f->get());
+    } else if (const auto* t = node.as_string()) {
+      written = t->get();
+      Quantity check;
+      std::string why;
+      if (!parseQuantity(written, QuantityKind::length, "m", check, why)) {
+        return fail(node, fmt::format("{}: {}", key, why));
       }
-      s.levelKind = kind;
-      return true;
+    } else {
+      return fail(node, fmt::format("{} must be a length like \"25.5 ft\" or a number", key));
     }
-    if (key == "static") {
-      // A bare number is in the well's length unit, which may come later in the table: the
-      // text is kept and read when the unit is known.
-      std::string written;
-      if (const auto* i = node.as_integer()) {
-        written = std::to_string(i->get());
-      } else if (const auto* f = node.as_floating_point()) {
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%.17g", f->get());
-        written = digits;
-      } else if (const auto* t = node.as_string()) {
-        written = t->get();
-        Quantity check;
-        std::string why;
-        if (!parseQuantity(written, QuantityKind::length, "m", check, why)) {
-          return fail(node, "static: " + why);
-        }
-      } else {
-        return fail(node, "static must be a length like \"25.5 ft\" or a number");
-      }
-      s.staticLevel = written;
-      return true;
-    }
-    return fail(node, "unknown key \"" + key + "\" in [[well]]");
+    return true;
   }
 
-  bool testKey(const std::string& key, const toml::node& node, TestDescription& description) {
-    TestSettings& s = description.settings;
-    if (key == "name") {
-      std::string name;
-      if (!text(node, key, name)) return false;
-      s.name = name;
-      return true;
-    }
-    if (key == "rate" || key == "thickness") {
-      Quantity q;
-      if (!quantity(node, key, key == "rate" ? QuantityKind::rate : QuantityKind::length, q)) {
-        return false;
+  // The value of a key in the form its setting takes.
+  bool read(const toml::node& node, const Setting& setting, SettingValue& value) {
+    const char* key = setting.key;
+    switch (setting.form) {
+      case Form::flag: {
+        const auto* flag = node.as_boolean();
+        if (!flag) return fail(node, fmt::format("{} must be true or false", key));
+        value = flag->get();
+        return true;
       }
-      (key == "rate" ? s.rate : s.thickness) = q;
-      return true;
+      case Form::word: {
+        std::string written;
+        if (!text(node, key, written)) return false;
+        const Word* word = findWord(setting, written);
+        if (!word) return fail(node, fmt::format("{} must be {}", key, wordList(setting)));
+        value = word;
+        return true;
+      }
+      case Form::column: {
+        ColumnRef ref;
+        if (!column(node, key, ref)) return false;
+        value = ref;
+        return true;
+      }
+      case Form::quantity: {
+        Quantity q;
+        if (!quantity(node, setting, q)) return false;
+        value = q;
+        return true;
+      }
+      case Form::staticLevel:
+      case Form::text: {
+        std::string written;
+        if (!(setting.form == Form::text ? text(node, key, written)
+                                         : staticLevel(node, key, written))) {
+          return false;
+        }
+        value = std::move(written);
+        return true;
+      }
+      case Form::dateTime: {
+        double seconds = 0.0;
+        if (!dateTime(node, key, seconds)) return false;
+        value = seconds;
+        return true;
+      }
+      case Form::depthPair: {
+        std::array<double, 2> depths{};
+        if (!depthPair(node, key, depths)) return false;
+        value = depths;
+        return true;
+      }
+      case Form::depth: {
+        double z = 0.0;
+        if (!number(node, key, z)) return false;
+        if (!(z >= 0.0 && z <= 1.0))
+          return fail(node, fmt::format("{} must lie within 0 to 1", key));
+        value = z;
+        return true;
+      }
+      case Form::own:
+        break;
     }
-    if (key == "pumped") {
-      std::array<double, 2> depths{};
-      if (!depthPair(node, key, depths)) return false;
-      s.pumped = depths;
-      return true;
+    return fail(node, fmt::format("{} cannot be given in a description", key));
+  }
+
+  // One key of a table: read in its form, checked against the keys of its group given before,
+  // stored.
+  bool setting(const std::string& key, const toml::node& node, Place place, SettingTarget& target,
+               std::vector<const Setting*>& given) {
+    const Setting* setting = findKey(key, place);
+    if (!setting) {
+      return fail(node, place == Place::well ? fmt::format("unknown key \"{}\" in [[well]]", key)
+                                             : fmt::format("unknown key \"{}\"", key));
     }
-    if (key == "well") return wells(node, description);
-    return fail(node, "unknown key \"" + key + "\"");
+    SettingValue value;
+    if (!read(node, *setting, value)) return false;
+    for (const Setting* before : given) {
+      if (setting->group != Group::none && before->group == setting->group) {
+        return fail(node, groupConflict(setting->group, false));
+      }
+    }
+    std::string why;
+    if (!setting->store(*setting, target, value, why)) {
+      return fail(node, fmt::format("{}: {}", key, why));
+    }
+    given.push_back(setting);
+    return true;
   }
 
   bool wells(const toml::node& node, TestDescription& description) {
@@ -221,8 +225,10 @@ struct DescriptionReader {
     for (const toml::node& element : *array) {
       WellDescription well;
       well.line = static_cast<int>(element.source().begin.line);
+      SettingTarget target{nullptr, &well.settings, nullptr, &well};
+      std::vector<const Setting*> given;
       for (const auto& [key, value] : *element.as_table()) {
-        if (!wellKey(std::string(key.str()), value, well)) return false;
+        if (!setting(std::string(key.str()), value, Place::well, target, given)) return false;
       }
       if (well.table.empty()) return fail(element, "[[well]] needs table = \"FILE\"");
       const std::filesystem::path table(well.table);
@@ -247,8 +253,14 @@ bool parseDescription(std::string_view text, const std::string& fileName,
   }
   TestDescription read;
   DescriptionReader reader{fileName, error};
+  SettingTarget target{&read.settings, nullptr, nullptr, nullptr};
+  std::vector<const Setting*> given;
   for (const auto& [key, value] : root) {
-    if (!reader.testKey(std::string(key.str()), value, read)) return false;
+    // The wells are tables of their own, not a setting.
+    const bool ok = key.str() == "well"
+                        ? reader.wells(value, read)
+                        : reader.setting(std::string(key.str()), value, Place::top, target, given);
+    if (!ok) return false;
   }
   if (read.wells.empty()) {
     error = {fileName, 0, 0, "no observation well: add a [[well]] with its table"};

@@ -1,8 +1,9 @@
 // The test description: a TOML file naming the test and one or more observation wells, each
-// with its table. Keys:
+// with its table. Keys (read as the settings table says, settings_table.h):
 //   name, rate, thickness, pumped = [d, l]
 //   [[well]] name, table (relative to the description), radius, piezometer = z or
-//            screen = [z1, z2], time, level, time_unit, start, length_unit, level_kind, static
+//            screen = [z1, z2], time, level, time_unit, start, length_unit, level_kind, static,
+//            pumped_well = true (the drawdown of the pumped well itself)
 #pragma once
 
 #include <string>

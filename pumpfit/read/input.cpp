@@ -1,5 +1,7 @@
 #include "read/input.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "ascii_case.h"
 #include "read/description.h"
+#include "read/settings_table.h"
 
 namespace pumpfit {
 
@@ -36,9 +39,7 @@ WellSettings merged(const WellSettings& line, const WellSettings& file) {
 }
 
 std::string written(const Quantity& q) {
-  char value[32];
-  std::snprintf(value, sizeof value, "%g", q.value);
-  return std::string(value) + " " + q.unit;
+  return fmt::format("{:g} {}", q.value, q.unit);
 }
 
 // The table options of a well, with the defaults; false for a level kind and static level
@@ -65,7 +66,7 @@ bool tableOptions(const WellSettings& s, const std::string& where, TableOptions&
     std::string why;
     if (!parseQuantity(*s.staticLevel, QuantityKind::length, lengthUnitWord(options.lengthUnit),
                        level, why)) {
-      error = {where, 0, 0, "static level: " + why};
+      error = {where, 0, 0, fmt::format("static level: {}", why)};
       return false;
     }
     options.staticLevel = level.si;
@@ -111,7 +112,8 @@ bool requireTest(const Test& test, const std::string& where, InputError& error) 
   for (std::size_t k = 0; k < test.wells.size(); ++k) {
     if (!(test.wells[k].radius > 0.0)) {
       error = {test.wells[k].source, 0, 0,
-               "the radius of " + test.wells[k].name + " is not given (--radius, e.g. \"63 ft\")"};
+               fmt::format("the radius of {} is not given (--radius, e.g. \"63 ft\")",
+                           test.wells[k].name)};
       return false;
     }
   }
@@ -137,7 +139,7 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
     WellSettings s = merged(options.well, d.settings);
     if (options.test.full) s.observation = Observation{};
     Well well;
-    const std::string name = d.name.empty() ? "well " + std::to_string(k + 1) : d.name;
+    const std::string name = d.name.empty() ? fmt::format("well {}", k + 1) : d.name;
     if (!readTableWell(d.table, name, s, well, test.warnings, error)) return false;
     well.radius = s.radius ? s.radius->si : 0.0;
     read.radius.push_back(s.radius ? written(*s.radius) : "");
@@ -153,9 +155,9 @@ bool noTableOptions(const Options& options, InputError& error) {
   const WellSettings& s = options.well;
   if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit) {
     error = {options.input, 0, 0,
-             "an unconfit data file has its own columns, units and static level: --time, "
-             "--level, --time-unit, --start, --level-kind, --static and --length-unit are for "
-             "tables"};
+             fmt::format("an unconfit data file has its own columns, units and static level: {} "
+                         "are for tables",
+                         sectionOptions(Section::table))};
     return false;
   }
   return true;
@@ -163,7 +165,7 @@ bool noTableOptions(const Options& options, InputError& error) {
 
 // The typecurves rule on the command line: --pumped goes with --well or --piezometer.
 bool checkGeometryPair(const Options& options, InputError& error) {
-  const bool observation = options.wellGiven || options.piezometerGiven;
+  const bool observation = options.well.observation.has_value();
   if (options.test.pumped.has_value() == observation) return true;
   error = {options.input, 0, 0,
            options.test.pumped ? "--pumped needs an observation: --well z1,z2 or --piezometer z"
@@ -184,15 +186,12 @@ bool readDataFile(const Options& options, const std::string& text, ReadTest& rea
   Test& test = read.test;
   if (!readUnconfitDataFile(text, options.input, test, read.unconfitUnits, error)) return false;
   const unconfit::UnitSet& units = read.unconfitUnits.set;
-  char value[32];
-  std::snprintf(value, sizeof value, "%g",
-                test.rate / read.unconfitUnits.cubicMetresPerSecondPerRate);
-  read.rate = std::string(value) + " " + units.discharge.label;
-  std::snprintf(value, sizeof value, "%g", test.thickness / read.unconfitUnits.metresPerRadius);
-  read.thickness = std::string(value) + " " + units.radius.label;
-  std::snprintf(value, sizeof value, "%g",
-                test.wells[0].radius / read.unconfitUnits.metresPerRadius);
-  read.radius = {std::string(value) + " " + units.radius.label};
+  read.rate = fmt::format("{:g} {}", test.rate / read.unconfitUnits.cubicMetresPerSecondPerRate,
+                          units.discharge.label);
+  read.thickness = fmt::format("{:g} {}", test.thickness / read.unconfitUnits.metresPerRadius,
+                               units.radius.label);
+  read.radius = {fmt::format("{:g} {}", test.wells[0].radius / read.unconfitUnits.metresPerRadius,
+                             units.radius.label)};
   if (options.test.rate) {
     test.rate = options.test.rate->si;
     read.rate = written(*options.test.rate);

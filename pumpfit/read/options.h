@@ -1,5 +1,5 @@
-// The command line of pumpfit: `pumpfit [OPTIONS] INPUT`. Each option is one row of a table
-// (options.cpp), so that adding one is adding a row and its handler.
+// The command line of pumpfit: `pumpfit [OPTIONS] INPUT`. Each option is a row of the settings
+// table (settings_table.h), which the test descriptions share.
 #pragma once
 
 #include <optional>
@@ -30,10 +30,7 @@ struct Options {
   bool version = false;
   std::string input;
   TestSettings test;
-  WellSettings well;
-  // Which of the geometry options were given: for the rule that they make one geometry.
-  bool wellGiven = false;
-  bool piezometerGiven = false;
+  WellSettings well;  // --well and --piezometer set its observation
   // The fit.
   std::string model = "neuman";  // a word of modelWords() (core/model.h)
   Residuals residuals = Residuals::log10;

@@ -1,5 +1,7 @@
 #include "read/quantity.h"
 
+#include <fmt/core.h>
+
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -66,20 +68,20 @@ bool parseQuantity(std::string_view text, QuantityKind kind, std::string_view as
   const std::size_t length = numberLength(whole);
   double value = 0.0;
   if (length == 0 || !parseNumber(whole.substr(0, length), value)) {
-    error = "\"" + std::string(text) + "\" is not " + kindName(kind) + " (a number and a unit)";
+    error = fmt::format("\"{}\" is not {} (a number and a unit)", text, kindName(kind));
     return false;
   }
   std::string_view word = trimmed(whole.substr(length));
   if (word.empty()) word = assumedUnit;
   if (word.empty()) {
-    error = "\"" + std::string(text) + "\" needs a unit: " + unitWords(kind);
+    error = fmt::format("\"{}\" needs a unit: {}", text, unitWords(kind));
     return false;
   }
   double toSI = 0.0;
   std::string listed;
   if (!unitToSI(word, kind, toSI, listed)) {
-    error = "unknown unit \"" + std::string(word) + "\" in \"" + std::string(text) +
-            "\" (units of " + kindName(kind) + ": " + unitWords(kind) + ")";
+    error = fmt::format("unknown unit \"{}\" in \"{}\" (units of {}: {})", word, text,
+                        kindName(kind), unitWords(kind));
     return false;
   }
   quantity.value = value;

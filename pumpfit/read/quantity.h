@@ -16,6 +16,7 @@ struct Quantity {
   double si = 0.0;
   double value = 0.0;  // as written, in `unit`
   std::string unit;
+  bool operator==(const Quantity&) const = default;
 };
 
 // A whole text as a finite decimal number: optional sign, digits with an optional decimal

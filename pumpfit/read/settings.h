@@ -18,6 +18,7 @@ struct Observation {
   ObservationKind kind = ObservationKind::wholeThickness;
   double z1 = 0.0;
   double z2 = 1.0;
+  bool operator==(const Observation&) const = default;
 };
 
 // What is said about one well and its table.
@@ -32,6 +33,7 @@ struct WellSettings {
   std::optional<Quantity> radius;
   std::optional<Observation> observation;
   std::optional<bool> pumpedWell;  // the drawdown in the pumped well itself
+  bool operator==(const WellSettings&) const = default;
 };
 
 // What is said about the test as a whole.
@@ -41,6 +43,7 @@ struct TestSettings {
   std::optional<Quantity> thickness;
   bool full = false;                            // --full: both wells over the whole thickness
   std::optional<std::array<double, 2>> pumped;  // d, l
+  bool operator==(const TestSettings&) const = default;
 };
 
 // Two depths "d,l" (0 <= d < l <= 1) or one depth "z" (0 <= z <= 1), as typecurves takes them.

@@ -1,5 +1,7 @@
 #include "read/table.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -199,8 +201,9 @@ struct TableReader {
       return true;
     }
     if (!header) {
-      return fail(1, std::string("the first line holds data, not a header naming the ") + what +
-                         " column \"" + ref.name + "\"");
+      return fail(1, fmt::format("the first line holds data, not a header naming the {} column "
+                                 "\"{}\"",
+                                 what, ref.name));
     }
     for (std::size_t i = 0; i < header->size(); ++i) {
       if (asciicase::equalsIgnoringCase((*header)[i].text, ref.name)) {
@@ -210,9 +213,9 @@ struct TableReader {
     }
     std::string names;
     for (const Field& field : *header)
-      names += (names.empty() ? "\"" : ", \"") + std::string(field.text) + "\"";
-    return fail(1, std::string("no column named \"") + ref.name + "\" for the " + what +
-                       " (the header has " + names + ")");
+      names += fmt::format("{}\"{}\"", names.empty() ? "" : ", ", field.text);
+    return fail(1, fmt::format("no column named \"{}\" for the {} (the header has {})", ref.name,
+                               what, names));
   }
 
   bool fieldAt(const std::vector<Field>& fields, int index, std::string_view line, int offset,
@@ -220,12 +223,11 @@ struct TableReader {
     if (index < static_cast<int>(fields.size())) {
       field = fields[static_cast<std::size_t>(index)];
       if (!field.text.empty()) return true;
-      return fail(field.column, std::string("the ") + what + " field is empty");
+      return fail(field.column, fmt::format("the {} field is empty", what));
     }
     return fail(offset + static_cast<int>(line.size()) + 1,
-                std::string("no ") + what + " column " + std::to_string(index + 1) +
-                    ": the line has " + std::to_string(fields.size()) +
-                    (fields.size() == 1 ? " field" : " fields"));
+                fmt::format("no {} column {}: the line has {} {}", what, index + 1, fields.size(),
+                            fields.size() == 1 ? "field" : "fields"));
   }
 
   // Seconds since the start of pumping.
@@ -234,7 +236,7 @@ struct TableReader {
       double stamp = 0.0;
       if (!parseDateTime(field.text, stamp)) {
         return fail(field.column,
-                    "not a date-time (YYYY-MM-DD hh:mm:ss): \"" + std::string(field.text) + "\"");
+                    fmt::format("not a date-time (YYYY-MM-DD hh:mm:ss): \"{}\"", field.text));
       }
       seconds = stamp - *options.start;
       return true;
@@ -245,16 +247,17 @@ struct TableReader {
       return true;
     }
     if (looksLikeDate(field.text)) {
-      return fail(field.column, "a date-time needs the start of pumping (--start): \"" +
-                                    std::string(field.text) + "\"");
+      return fail(
+          field.column,
+          fmt::format("a date-time needs the start of pumping (--start): \"{}\"", field.text));
     }
-    return fail(field.column, "the time is not a number: \"" + std::string(field.text) + "\"");
+    return fail(field.column, fmt::format("the time is not a number: \"{}\"", field.text));
   }
 
   bool drawdown(const Field& field, double& metres) {
     double value = 0.0;
     if (!parseNumber(field.text, value, decimalComma)) {
-      return fail(field.column, "the level is not a number: \"" + std::string(field.text) + "\"");
+      return fail(field.column, fmt::format("the level is not a number: \"{}\"", field.text));
     }
     const double level = value * metresPer(options.lengthUnit);
     switch (options.levelKind) {
@@ -282,9 +285,9 @@ void warnLeftOut(const std::string& fileName, const LeftOut& leftOut, const char
                  std::vector<std::string>& warnings) {
   if (leftOut.count == 0) return;
   const bool one = leftOut.count == 1;
-  warnings.push_back(fileName + ": " + std::to_string(leftOut.count) + (one ? " pair" : " pairs") +
-                     " left out " + why + (one ? ", on line " : ", the first on line ") +
-                     std::to_string(leftOut.firstLine));
+  warnings.push_back(fmt::format("{}: {} {} left out {}{} {}", fileName, leftOut.count,
+                                 one ? "pair" : "pairs", why,
+                                 one ? ", on line" : ", the first on line", leftOut.firstLine));
 }
 
 bool parseColumnRef(std::string_view text, ColumnRef& column) {
@@ -298,18 +301,6 @@ bool parseColumnRef(std::string_view text, ColumnRef& column) {
     return true;
   }
   column = {0, std::string(text)};
-  return true;
-}
-
-bool parseLevelKind(std::string_view word, LevelKind& kind) {
-  if (word == "drawdown")
-    kind = LevelKind::drawdown;
-  else if (word == "depth")
-    kind = LevelKind::depth;
-  else if (word == "elevation")
-    kind = LevelKind::elevation;
-  else
-    return false;
   return true;
 }
 
@@ -335,8 +326,8 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
     return false;
   }
   if (reader.timeIndex == reader.levelIndex) {
-    return reader.fail(1, "the time and the level are the same column (" +
-                              std::to_string(reader.timeIndex + 1) + ")");
+    return reader.fail(
+        1, fmt::format("the time and the level are the same column ({})", reader.timeIndex + 1));
   }
   std::vector<Point> points;
   LeftOut early;
@@ -364,7 +355,7 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
       notPositive.add(point.line);
     } else {
       if (points.size() >= kMaxTablePairs) {
-        return reader.fail(1, "more than " + std::to_string(kMaxTablePairs) + " pairs");
+        return reader.fail(1, fmt::format("more than {} pairs", kMaxTablePairs));
       }
       points.push_back(point);
     }

@@ -18,6 +18,7 @@ namespace pumpfit {
 struct ColumnRef {
   int number = 0;  // 0: by name
   std::string name;
+  bool operator==(const ColumnRef&) const = default;
 };
 
 // "3" is column 3, anything else a header name; false for "0" or an empty text.
@@ -25,8 +26,8 @@ bool parseColumnRef(std::string_view text, ColumnRef& column);
 
 // What the level column holds: the drawdown itself, a depth below a measuring point (drawdown =
 // depth - static) or an elevation above it (drawdown = static - elevation).
+// Its words are those of --level-kind (settings_table.cpp).
 enum class LevelKind { drawdown, depth, elevation };
-bool parseLevelKind(std::string_view word, LevelKind& kind);
 
 struct TableOptions {
   ColumnRef time{1, ""};

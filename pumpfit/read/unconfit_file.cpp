@@ -1,5 +1,7 @@
 #include "read/unconfit_file.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -133,7 +135,7 @@ bool readUnconfitDataFile(std::string_view text, const std::string& fileName, Te
   const bool walked = walkPairs(crlf, pairLines, stopped);
   if (!unconfit::parseTestData(crlf, data, message) || !walked) {
     error = {fileName, 0, 0,
-             "unconfit data file: " + (message.empty() ? std::string("cannot be read") : message)};
+             fmt::format("unconfit data file: {}", message.empty() ? "cannot be read" : message)};
     placeOf(crlf, stopped, error.line, error.column);
     return false;
   }

@@ -208,6 +208,26 @@ TEST(CommandRecorded, TheTableAndTheDescriptionAgree) {
               fromToml["parameters"]["T"]["value"].get<double>(), 1e-6 * 22000);
 }
 
+// A well's name as the description gives it reaches the messages of the fit whole, however
+// long: the straight line of Cooper-Jacob does not hold yet at early Ione times, and the
+// warning names the well.
+TEST(Command, ALongWellNameReachesTheWarningsWhole) {
+  ScratchDir folder;
+  const std::string name = "the well " + std::string(600, 'w') + " at the end";
+  writeBytes(folder.file("long.toml"),
+             "rate = \"1170 gpm\"\nthickness = \"39.4 ft\"\n"
+             "[[well]]\nname = \"" +
+                 name + "\"\ntable = \"" + kIoneCsv +
+                 "\"\nradius = \"63 ft\"\npiezometer = 0.5\n"
+                 "length_unit = \"ft\"\n");
+  const ChildRun run =
+      pumpfit({"--units", "ft", "--model", "cooper-jacob", folder.file("long.toml")});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.output.find("s in \"" + name + "\"): the straight line does not hold there yet"),
+            std::string::npos)
+      << run.output;
+}
+
 TEST(Command, TheisOnTheUnconfitExampleLeavesSyOut) {
   const ChildRun run =
       pumpfit({"--model", "theis", "--json", "-", kSource + "/examples/ionem.dat"});

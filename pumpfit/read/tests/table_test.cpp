@@ -3,6 +3,7 @@
 // each placed at its line and column.
 #include "read/table.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -265,10 +266,8 @@ TEST(Table, ReadsALongLoggerRecord) {
   for (int k = 1; k <= rows; ++k) {
     // Half a second apart, so that the record stays within the day.
     const int whole = k / 2, h = whole / 3600, m = (whole / 60) % 60, s = whole % 60;
-    char line[64];
-    std::snprintf(line, sizeof line, "2024-05-01 %02d:%02d:%02d.%d;%d,%03d\r\n", h, m, s, k % 2 * 5,
-                  1 + k / 1000, k % 1000);
-    text += line;
+    text += fmt::format("2024-05-01 {:02}:{:02}:{:02}.{};{},{:03}\r\n", h, m, s, k % 2 * 5,
+                        1 + k / 1000, k % 1000);
   }
   TableOptions options = since("2024-05-01 00:00:00");
   options.time = {0, "date time"};

@@ -1,0 +1,705 @@
+#include "read/settings_table.h"
+
+#include <fmt/core.h>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/model.h"
+#include "core/units.h"
+#include "read/date_time.h"
+#include "read/plot_size.h"
+
+namespace pumpfit {
+
+namespace {
+
+std::string quoted(std::string_view text) {
+  return fmt::format("\"{}\"", text);
+}
+
+// ---- the valid words ------------------------------------------------------------------------
+
+constexpr std::array<Word, 4> kTimeUnits = {{
+    {"s", static_cast<int>(TimeUnit::s), ""},
+    {"min", static_cast<int>(TimeUnit::min), ""},
+    {"h", static_cast<int>(TimeUnit::h), ""},
+    {"d", static_cast<int>(TimeUnit::d), ""},
+}};
+
+constexpr std::array<Word, 2> kLengthUnits = {{
+    {"ft", static_cast<int>(LengthUnit::ft), ""},
+    {"m", static_cast<int>(LengthUnit::m), ""},
+}};
+
+constexpr std::array<Word, 3> kLevelKinds = {{
+    {"drawdown", static_cast<int>(LevelKind::drawdown), " (default)"},
+    {"depth", static_cast<int>(LevelKind::depth), ""},
+    {"elevation", static_cast<int>(LevelKind::elevation), ""},
+}};
+
+constexpr std::array<Word, 2> kResiduals = {{
+    {"log10", static_cast<int>(Residuals::log10), " (default)"},
+    {"linear", static_cast<int>(Residuals::linear), ""},
+}};
+
+constexpr std::array<Word, 2> kOutputUnits = {{
+    {"m", static_cast<int>(OutputUnits::m), " (default: m2/d, m/d, 1/m)"},
+    {"ft", static_cast<int>(OutputUnits::ft), " (ft2/d, ft/d, 1/ft)"},
+}};
+
+// What --help says of a model after its word.
+constexpr std::array<std::pair<std::string_view, const char*>, 1> kModelNotes = {{
+    {"moench", " (gradual drainage)"},
+}};
+
+// The words of the registered models, in their order: made on first use, when the model
+// files have registered (at start-up, in no order with this file's initializers).
+std::span<const Word> modelWordsOf() {
+  static const std::vector<Word> words = [] {
+    std::vector<Word> made;
+    for (const std::string& word : modelWords()) {
+      const char* note = "";
+      for (const auto& [model, text] : kModelNotes) {
+        if (word == model) note = text;
+      }
+      // The record's word lives as long as the process; the vector's strings would not.
+      made.push_back({findModel(word)->word, 0, note});
+    }
+    return made;
+  }();
+  return words;
+}
+
+// The words of a fixed list, as a row names them.
+template <const auto& list>
+std::span<const Word> listed() {
+  return list;
+}
+
+// ---- storing --------------------------------------------------------------------------------
+
+// The type a field holds: an optional's value, else the field's own.
+template <typename T>
+struct Held {
+  using type = T;
+};
+template <typename T>
+struct Held<std::optional<T>> {
+  using type = T;
+};
+
+// Puts a value into a field of its type: a word becomes the field's enumerator, or its text in
+// a field of text.
+template <typename Field>
+void assign(Field& field, SettingValue& value) {
+  using T = typename Held<Field>::type;
+  if constexpr (std::is_enum_v<T>) {
+    field = static_cast<T>(std::get<const Word*>(value)->value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    const Word* const* word = std::get_if<const Word*>(&value);
+    field = word ? std::string((*word)->word) : std::get<std::string>(std::move(value));
+  } else {
+    field = std::get<T>(std::move(value));
+  }
+}
+
+template <auto field>
+bool toWell(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  assign(target.well->*field, value);
+  return true;
+}
+
+template <auto field>
+bool toTest(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  assign(target.test->*field, value);
+  return true;
+}
+
+template <auto field>
+bool toOptions(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  assign(target.options->*field, value);
+  return true;
+}
+
+bool screen(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  const auto depths = std::get<std::array<double, 2>>(value);
+  target.well->observation = Observation{ObservationKind::screen, depths[0], depths[1]};
+  return true;
+}
+
+bool piezometer(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  const double z = std::get<double>(value);
+  target.well->observation = Observation{ObservationKind::piezometer, z, z};
+  return true;
+}
+
+bool wellName(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  target.description->name = std::get<std::string>(std::move(value));
+  return true;
+}
+
+bool wellTable(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  target.description->table = std::get<std::string>(std::move(value));
+  return true;
+}
+
+// ---- the settings of the command line only, each read from its argument as written ----------
+
+bool timeBound(std::optional<TimeBound>& target, std::string_view v, std::string& why) {
+  Quantity q;
+  // A bare number is in the table's time unit, which is not known yet: "s" stands in for it
+  // and the unit is dropped again.
+  if (!parseQuantity(v, QuantityKind::time, "s", q, why)) return false;
+  double bare = 0.0;
+  target = TimeBound{q.value, parseNumber(v, bare) ? std::string() : q.unit};
+  return true;
+}
+
+bool from(const Setting&, SettingTarget& target, SettingValue& value, std::string& why) {
+  return timeBound(target.options->from, std::get<std::string>(value), why);
+}
+
+bool to(const Setting&, SettingTarget& target, SettingValue& value, std::string& why) {
+  return timeBound(target.options->to, std::get<std::string>(value), why);
+}
+
+// A pair number of --exclude: 1 to a bound far above any table.
+bool pairNumber(std::string_view text, int& number) {
+  double value = 0.0;
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string_view::npos || !parseNumber(text, value) ||
+      value < 1.0) {
+    return false;
+  }
+  number = static_cast<int>(value);
+  return true;
+}
+
+bool exclude(const Setting& setting, SettingTarget& target, SettingValue& value, std::string& why) {
+  const std::string_view v = std::get<std::string>(value);
+  std::vector<NumberRange> ranges;
+  std::size_t at = 0;
+  while (at <= v.size()) {
+    std::size_t comma = v.find(',', at);
+    if (comma == std::string_view::npos) comma = v.size();
+    const std::string_view item = v.substr(at, comma - at);
+    const std::size_t dash = item.find('-');
+    NumberRange range;
+    const bool ok = dash == std::string_view::npos
+                        ? pairNumber(item, range.first) && pairNumber(item, range.last)
+                        : pairNumber(item.substr(0, dash), range.first) &&
+                              pairNumber(item.substr(dash + 1), range.last) &&
+                              range.first <= range.last;
+    if (!ok) {
+      why = refusal(setting, v);
+      return false;
+    }
+    ranges.push_back(range);
+    at = comma + 1;
+  }
+  std::vector<NumberRange>& excluded = target.options->excluded;
+  excluded.insert(excluded.end(), ranges.begin(), ranges.end());
+  return true;
+}
+
+bool fix(const Setting& setting, SettingTarget& target, SettingValue& value, std::string& why) {
+  const std::string_view v = std::get<std::string>(value);
+  const std::size_t equals = v.find('=');
+  double number = 0.0;
+  if (equals == std::string_view::npos || equals == 0 ||
+      !parseNumber(v.substr(equals + 1), number)) {
+    why = refusal(setting, v);
+    return false;
+  }
+  const std::string name(v.substr(0, equals));
+  if (!(number > 0.0)) {
+    why = fmt::format("--fix {}: the value must be positive (got {})", name,
+                      quoted(v.substr(equals + 1)));
+    return false;
+  }
+  std::vector<FixedParameter>& fixed = target.options->fixed;
+  for (const FixedParameter& held : fixed) {
+    if (held.name == name) {
+      why = fmt::format("--fix {} is given twice", name);
+      return false;
+    }
+  }
+  fixed.push_back({name, number});
+  return true;
+}
+
+// One side of --size: digits only, within the bounds.
+bool side(std::string_view text, int low, int high, int& value) {
+  double number = 0.0;
+  if (text.empty() || text.size() > 5 ||
+      text.find_first_not_of("0123456789") != std::string_view::npos ||
+      !parseNumber(text, number) || number < low || number > high) {
+    return false;
+  }
+  value = static_cast<int>(number);
+  return true;
+}
+
+bool size(const Setting& setting, SettingTarget& target, SettingValue& value, std::string& why) {
+  const std::string_view v = std::get<std::string>(value);
+  const std::size_t x = v.find('x');
+  int width = 0, height = 0;
+  if (x == std::string_view::npos || !side(v.substr(0, x), minPlotWidth, maxPlotSide, width) ||
+      !side(v.substr(x + 1), minPlotHeight, maxPlotSide, height)) {
+    why = refusal(setting, v);
+    return false;
+  }
+  target.options->plotWidth = width;
+  target.options->plotHeight = height;
+  return true;
+}
+
+bool smoothing(const Setting& setting, SettingTarget& target, SettingValue& value,
+               std::string& why) {
+  const std::string_view v = std::get<std::string>(value);
+  double cycles = 0.0;
+  if (!parseNumber(v, cycles) || !(cycles >= 0.0) || cycles > 10.0) {
+    why = refusal(setting, v);
+    return false;
+  }
+  target.options->smoothing = cycles;
+  return true;
+}
+
+// ---- the table ------------------------------------------------------------------------------
+
+const Setting kSettings[] = {
+    // Table
+    {.option = "--time",
+     .key = "time",
+     .place = Place::well,
+     .form = Form::column,
+     .section = Section::table,
+     .argument = "COL",
+     .help = "time column, a header name or a number from 1 (default 1)",
+     .expected = "a column is a header name or a number from 1",
+     .store = toWell<&WellSettings::time>},
+    {.option = "--level",
+     .key = "level",
+     .place = Place::well,
+     .form = Form::column,
+     .section = Section::table,
+     .argument = "COL",
+     .help = "level column (default 2)",
+     .expected = "a column is a header name or a number from 1",
+     .store = toWell<&WellSettings::level>},
+    {.option = "--time-unit",
+     .key = "time_unit",
+     .place = Place::well,
+     .form = Form::word,
+     .section = Section::table,
+     .argument = "U",
+     .help = "{words} (default min)",
+     .expected = "the time unit is {words}",
+     .words = listed<kTimeUnits>,
+     .store = toWell<&WellSettings::timeUnit>},
+    {.option = "--start",
+     .key = "start",
+     .place = Place::well,
+     .form = Form::dateTime,
+     .section = Section::table,
+     .argument = "DATE-TIME",
+     .help = "the time column holds date-times; pumping started at DATE-TIME,\n"
+             "e.g. \"2024-05-01 10:00:00\"",
+     .expected = "the start is a date-time like \"2024-05-01 10:00:00\"",
+     .store = toWell<&WellSettings::start>},
+    {.option = "--level-kind",
+     .key = "level_kind",
+     .place = Place::well,
+     .form = Form::word,
+     .section = Section::table,
+     .argument = "K",
+     .help = "{words}",
+     .expected = "the level kind is {words}",
+     .words = listed<kLevelKinds>,
+     .store = toWell<&WellSettings::levelKind>},
+    {.option = "--static",
+     .key = "static",
+     .place = Place::well,
+     .form = Form::staticLevel,
+     .section = Section::table,
+     .argument = "L",
+     .help = "static level for depth or elevation, e.g. \"25.5 ft\" (a bare\n"
+             "number is in the length unit)",
+     .store = toWell<&WellSettings::staticLevel>},
+    {.option = "--length-unit",
+     .key = "length_unit",
+     .place = Place::well,
+     .form = Form::word,
+     .section = Section::table,
+     .argument = "U",
+     .help = "{words} (default m)",
+     .expected = "the length unit is {words}",
+     .words = listed<kLengthUnits>,
+     .store = toWell<&WellSettings::lengthUnit>},
+    // Test
+    {.option = "--rate",
+     .key = "rate",
+     .place = Place::top,
+     .form = Form::quantity,
+     .section = Section::test,
+     .argument = "Q",
+     .help = "pumping rate: {units}",
+     .kind = QuantityKind::rate,
+     .store = toTest<&TestSettings::rate>},
+    {.option = "--radius",
+     .key = "radius",
+     .place = Place::well,
+     .form = Form::quantity,
+     .section = Section::test,
+     .argument = "R",
+     .help = "distance of the observation well, {unit_choice}",
+     .kind = QuantityKind::length,
+     .store = toWell<&WellSettings::radius>},
+    {.option = "--thickness",
+     .key = "thickness",
+     .place = Place::top,
+     .form = Form::quantity,
+     .section = Section::test,
+     .argument = "B",
+     .help = "saturated thickness, {unit_choice}",
+     .kind = QuantityKind::length,
+     .store = toTest<&TestSettings::thickness>},
+    {.option = "--full",
+     .form = Form::flag,
+     .section = Section::test,
+     .help = "both wells screened over the whole thickness (the default)",
+     .store = toTest<&TestSettings::full>},
+    {.option = "--pumped",
+     .key = "pumped",
+     .place = Place::top,
+     .form = Form::depthPair,
+     .section = Section::test,
+     .argument = "d,l",
+     .help = "pumped screen from depth d to l (fractions of the thickness),\n"
+             "with --well z1,z2 (observation screen) or --piezometer z",
+     .expected = "the pumped screen is d,l with 0 <= d < l <= 1",
+     .store = toTest<&TestSettings::pumped>},
+    // --well and --piezometer are told of in the text of --pumped.
+    {.option = "--well",
+     .key = "screen",
+     .place = Place::well,
+     .form = Form::depthPair,
+     .section = Section::test,
+     .argument = "z1,z2",
+     .help = "",
+     .expected = "the observation screen is z1,z2 with 0 <= z1 < z2 <= 1",
+     .group = Group::observation,
+     .store = screen},
+    {.option = "--piezometer",
+     .key = "piezometer",
+     .place = Place::well,
+     .form = Form::depth,
+     .section = Section::test,
+     .argument = "z",
+     .help = "",
+     .expected = "the piezometer depth is z with 0 <= z <= 1",
+     .group = Group::observation,
+     .store = piezometer},
+    // Fit
+    {.option = "--model",
+     .form = Form::word,
+     .section = Section::fit,
+     .argument = "M",
+     .help = "{words}\n(default neuman)",
+     .expected = "the model is {words}",
+     .words = modelWordsOf,
+     .store = toOptions<&Options::model>},
+    {.option = "--residuals",
+     .form = Form::word,
+     .section = Section::fit,
+     .argument = "R",
+     .help = "{words}",
+     .expected = "the residuals are {words}",
+     .words = listed<kResiduals>,
+     .store = toOptions<&Options::residuals>},
+    {.option = "--from",
+     .form = Form::own,
+     .section = Section::fit,
+     .argument = "T",
+     .help = "the fitted window, in the time unit",
+     .store = from},
+    // Named on the line of --from.
+    {.option = "--to", .form = Form::own, .section = Section::fit, .argument = "T", .store = to},
+    {.option = "--exclude",
+     .form = Form::own,
+     .section = Section::fit,
+     .argument = "LIST",
+     .help = "pair numbers to leave out, e.g. 3,7-9",
+     .expected = "--exclude takes pair numbers and ranges like 3,7-9",
+     .store = exclude},
+    {.option = "--fix",
+     .form = Form::own,
+     .section = Section::fit,
+     .argument = "NAME=VALUE",
+     .help = "hold a parameter, e.g. Sy=0.2 (in the output units)",
+     .expected = "--fix takes NAME=VALUE, e.g. Sy=0.2",
+     .store = fix},
+    // Output
+    {.option = "--units",
+     .form = Form::word,
+     .section = Section::output,
+     .argument = "U",
+     .help = "{words}",
+     .expected = "the output units are {words}",
+     .words = listed<kOutputUnits>,
+     .store = toOptions<&Options::units>},
+    {.option = "--json",
+     .form = Form::text,
+     .section = Section::output,
+     .argument = "FILE",
+     .help = "the results as JSON (- for the standard output)",
+     .expected = "an empty file name",
+     .store = toOptions<&Options::json>},
+    {.option = "--residual-table",
+     .form = Form::text,
+     .section = Section::output,
+     .argument = "FILE",
+     .help = "well, time, observed, fitted and residual as CSV",
+     .expected = "an empty file name",
+     .store = toOptions<&Options::residualTable>},
+    {.option = "--unconfit",
+     .form = Form::text,
+     .section = Section::output,
+     .argument = "FILE",
+     .help = "at most 50 pairs of the fitted window as an unconfit data file",
+     .expected = "an empty file name",
+     .store = toOptions<&Options::unconfit>},
+    {.option = "--plot",
+     .form = Form::text,
+     .section = Section::output,
+     .argument = "FILE",
+     .help = "the data, the fit and the derivative as a picture: .png, .svg\n"
+             "or .pdf (semi-log with the straight line for cooper-jacob)",
+     .expected = "an empty file name",
+     .store = toOptions<&Options::plot>},
+    {.option = "--report",
+     .form = Form::text,
+     .section = Section::output,
+     .argument = "FILE.pdf",
+     .help = "a report of one or more A4 pages: test, parameters, plot, fit\n"
+             "statistics, warnings and the data table",
+     .expected = "an empty file name",
+     .store = toOptions<&Options::report>},
+    {.option = "--title",
+     .form = Form::text,
+     .section = Section::output,
+     .argument = "TEXT",
+     .help = "the title of plot and report (default: the test's name, else\n"
+             "the data file's name)",
+     .expected = "an empty title",
+     .store = toOptions<&Options::title>},
+    {.option = "--size",
+     .form = Form::own,
+     .section = Section::output,
+     .argument = "WxH",
+     .help = "the PNG's size in pixels (default 1600x1000)",
+     .expected = "the size is WIDTHxHEIGHT in pixels, from {min_width}x{min_height} to "
+                 "{max_side}x{max_side}",
+     .store = size},
+    {.option = "--smoothing",
+     .form = Form::own,
+     .section = Section::output,
+     .argument = "L",
+     .help = "the derivative of the data over at least L log cycles each\n"
+             "side (default 0.2)",
+     .expected = "the smoothing is a number of log cycles from 0 to 10",
+     .store = smoothing},
+    {.option = "--help",
+     .alias = "-h",
+     .form = Form::flag,
+     .section = Section::output,
+     .help = "this text",
+     .store = toOptions<&Options::help>},
+    {.option = "--version",
+     .form = Form::flag,
+     .section = Section::output,
+     .help = "the version",
+     .store = toOptions<&Options::version>},
+    // The keys of descriptions only.
+    {.key = "name", .place = Place::top, .form = Form::text, .store = toTest<&TestSettings::name>},
+    {.key = "name", .place = Place::well, .form = Form::text, .store = wellName},
+    {.key = "table", .place = Place::well, .form = Form::text, .store = wellTable},
+    {.key = "pumped_well",
+     .place = Place::well,
+     .form = Form::flag,
+     .store = toWell<&WellSettings::pumpedWell>},
+};
+
+// Words joined as a sentence lists them, "a, b or c", each with its note when asked for.
+std::string joined(std::span<const Word> words, bool notes) {
+  std::string text;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (k > 0) text += k + 1 == words.size() ? " or " : ", ";
+    text += words[k].word;
+    if (notes) text += words[k].note;
+  }
+  return text;
+}
+
+// The unit words of a quantity's kind as a choice, "ft or m".
+std::string unitChoice(QuantityKind kind) {
+  std::string words = unitWords(kind);
+  const std::size_t last = words.rfind(", ");
+  if (last != std::string::npos) words.replace(last, 2, " or ");
+  return words;
+}
+
+// A text of a row with its names filled in: {words} (`words`), the units of a quantity as
+// its messages list them ({units}) or as a choice ({unit_choice}), and the bounds of --size.
+std::string filled(const Setting& setting, const char* text, const std::string& words) {
+  return fmt::format(
+      fmt::runtime(text), fmt::arg("words", words), fmt::arg("units", unitWords(setting.kind)),
+      fmt::arg("unit_choice", unitChoice(setting.kind)), fmt::arg("min_width", minPlotWidth),
+      fmt::arg("min_height", minPlotHeight), fmt::arg("max_side", maxPlotSide));
+}
+
+}  // namespace
+
+std::span<const Setting> settingTable() {
+  return kSettings;
+}
+
+std::span<const Word> wordsOf(const Setting& setting) {
+  return setting.words ? setting.words() : std::span<const Word>();
+}
+
+const Setting* findOption(std::string_view name) {
+  for (const Setting& setting : kSettings) {
+    if (setting.option && (name == setting.option || (setting.alias && name == setting.alias))) {
+      return &setting;
+    }
+  }
+  return nullptr;
+}
+
+const Setting* findKey(std::string_view key, Place place) {
+  for (const Setting& setting : kSettings) {
+    if (setting.key && setting.place == place && key == setting.key) return &setting;
+  }
+  return nullptr;
+}
+
+std::string sectionOptions(Section section) {
+  std::vector<const char*> names;
+  for (const Setting& setting : kSettings) {
+    if (setting.option && setting.section == section) names.push_back(setting.option);
+  }
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) text += k + 1 == names.size() ? " and " : ", ";
+    text += names[k];
+  }
+  return text;
+}
+
+std::string wordList(const Setting& setting) {
+  return joined(wordsOf(setting), false);
+}
+
+std::string helpText(const Setting& setting) {
+  return setting.help ? filled(setting, setting.help, joined(wordsOf(setting), true)) : "";
+}
+
+const Word* findWord(const Setting& setting, std::string_view word) {
+  for (const Word& w : wordsOf(setting)) {
+    if (word == w.word) return &w;
+  }
+  return nullptr;
+}
+
+std::string refusal(const Setting& setting, std::string_view value) {
+  return fmt::format("{} (got {})", filled(setting, setting.expected, wordList(setting)),
+                     quoted(value));
+}
+
+bool readArgument(const Setting& setting, std::string_view text, SettingValue& value,
+                  std::string& why) {
+  switch (setting.form) {
+    case Form::flag:
+      value = true;
+      return true;
+    case Form::word:
+      if (const Word* word = findWord(setting, text)) {
+        value = word;
+        return true;
+      }
+      break;
+    case Form::column: {
+      ColumnRef ref;
+      if (parseColumnRef(text, ref)) {
+        value = ref;
+        return true;
+      }
+      break;
+    }
+    case Form::quantity: {
+      Quantity q;
+      if (!parseQuantity(text, setting.kind, "", q, why)) return false;
+      if (!(q.si > 0.0)) {
+        why = quoted(text) + " is not positive";
+        return false;
+      }
+      value = q;
+      return true;
+    }
+    case Form::staticLevel: {
+      Quantity check;
+      if (!parseQuantity(text, QuantityKind::length, "m", check, why)) return false;
+      value = std::string(text);
+      return true;
+    }
+    case Form::dateTime: {
+      double seconds = 0.0;
+      if (parseDateTime(text, seconds)) {
+        value = seconds;
+        return true;
+      }
+      break;
+    }
+    case Form::depthPair: {
+      std::array<double, 2> depths{};
+      if (parseDepthPair(text, depths)) {
+        value = depths;
+        return true;
+      }
+      break;
+    }
+    case Form::depth: {
+      double z = 0.0;
+      if (parseDepth(text, z)) {
+        value = z;
+        return true;
+      }
+      break;
+    }
+    case Form::text:
+      if (text.empty()) {
+        why = setting.expected;
+        return false;
+      }
+      value = std::string(text);
+      return true;
+    case Form::own:
+      value = std::string(text);
+      return true;
+  }
+  why = refusal(setting, text);
+  return false;
+}
+
+std::string groupConflict(Group group, bool commandLine) {
+  if (group != Group::observation) return "";
+  return commandLine ? "give either --well or --piezometer, not both"
+                     : "give either piezometer or screen, not both";
+}
+
+}  // namespace pumpfit

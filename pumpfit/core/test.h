@@ -38,6 +38,9 @@ struct Well {
   // Every pair read, in file order; pairs the fit may not use (non-positive drawdown, time at
   // or before the start) are already left out by the reader, with a warning.
   std::vector<Point> points;
+  // The smallest drawdown (m) its gauge resolves; 0: not given. Pairs below it are left out
+  // by the reader, with a warning.
+  double resolution = 0.0;
   // The drawdown in the pumped well itself: radius is then the well's radius and the screen
   // the pumped one (moench fits its skin and well-bore storage).
   bool inPumpedWell = false;

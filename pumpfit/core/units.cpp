@@ -15,7 +15,7 @@ struct UnitWord {
   double toSI;
 };
 
-constexpr std::array<UnitWord, 14> kUnits = {{
+constexpr std::array<UnitWord, 16> kUnits = {{
     {"gpm", QuantityKind::rate, kUsGallon / 60.0},
     {"cfm", QuantityKind::rate, kCubicFoot / 60.0},
     {"cfs", QuantityKind::rate, kCubicFoot},
@@ -26,6 +26,8 @@ constexpr std::array<UnitWord, 14> kUnits = {{
     {"m3/d", QuantityKind::rate, 1.0 / kSecondsPerDay},
     {"ft", QuantityKind::length, kFoot},
     {"m", QuantityKind::length, 1.0},
+    {"cm", QuantityKind::length, 0.01},
+    {"mm", QuantityKind::length, 0.001},
     {"s", QuantityKind::time, 1.0},
     {"min", QuantityKind::time, kSecondsPerMinute},
     {"h", QuantityKind::time, kSecondsPerHour},

@@ -35,11 +35,31 @@ WellSettings merged(const WellSettings& line, const WellSettings& file) {
   s.radius = either(line.radius, file.radius);
   s.observation = either(line.observation, file.observation);
   s.pumpedWell = either(line.pumpedWell, file.pumpedWell);
+  s.resolution = either(line.resolution, file.resolution);
   return s;
 }
 
 std::string written(const Quantity& q) {
   return fmt::format("{:g} {}", q.value, q.unit);
+}
+
+// Leaves out the pairs whose drawdown is below what the well's gauge resolves (they are its
+// noise, and in log10 residuals they would weigh as much as metres), with a warning.
+void applyResolution(const std::optional<Quantity>& resolution, const std::string& name, Well& well,
+                     std::vector<std::string>& warnings) {
+  if (!resolution) return;
+  well.resolution = resolution->si;
+  int count = 0, firstLine = 0;
+  std::erase_if(well.points, [&](const Point& p) {
+    if (!(p.drawdown < well.resolution)) return false;
+    if (count++ == 0) firstLine = p.line;
+    return true;
+  });
+  if (count == 0) return;
+  const bool one = count == 1;
+  warnings.push_back(fmt::format("{}: {} {} left out below the resolution {}{} {}", name, count,
+                                 one ? "pair" : "pairs", written(*resolution),
+                                 one ? ", on line" : ", the first on line", firstLine));
 }
 
 // The table options of a well, with the defaults; false for a level kind and static level
@@ -143,6 +163,7 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
     if (!readTableWell(d.table, name, s, well, test.warnings, error)) return false;
     well.radius = s.radius ? s.radius->si : 0.0;
     read.radius.push_back(s.radius ? written(*s.radius) : "");
+    applyResolution(s.resolution, d.table, well, test.warnings);
     test.wells.push_back(std::move(well));
   }
   read.unconfitUnits = unconfitUnitsFor(test.wells[0].timeUnit, test.wells[0].lengthUnit,
@@ -207,6 +228,7 @@ bool readDataFile(const Options& options, const std::string& text, ReadTest& rea
   if (options.test.name) test.name = *options.test.name;
   applyPumped(options.test, {}, test);
   applyObservation(options, test.wells[0]);
+  applyResolution(options.well.resolution, options.input, test.wells[0], test.warnings);
   return true;
 }
 
@@ -223,6 +245,7 @@ bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
   well.radius = options.well.radius ? options.well.radius->si : 0.0;
   read.radius = {options.well.radius ? written(*options.well.radius) : ""};
   applyPumped(options.test, {}, test);
+  applyResolution(options.well.resolution, options.input, well, test.warnings);
   test.wells.push_back(std::move(well));
   read.unconfitUnits =
       unconfitUnitsFor(test.wells[0].timeUnit, test.wells[0].lengthUnit,

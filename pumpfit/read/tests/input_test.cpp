@@ -140,6 +140,60 @@ TEST(Input, AnUnconfitDataFileBringsItsOwnTest) {
   EXPECT_DOUBLE_EQ(r.test.wells[0].radius, 20.0) << "the command line over the file";
 }
 
+// Pairs below a well's declared resolution are its gauge's noise: left out, with a warning that
+// names the file, the count and the first line; each well its own (TOML), the command line's
+// for a table or an unconfit file, and over a description's.
+TEST(Input, PairsBelowTheResolutionAreLeftOut) {
+  ScratchDir folder;
+  const std::string toml = folder.write("t.toml", R"(rate = "1170 gpm"
+thickness = "39.4 ft"
+[[well]]
+table = "near.csv"
+radius = "63 ft"
+resolution = "1 mm"
+[[well]]
+table = "far.csv"
+radius = "40 m"
+)");
+  const std::string near = folder.write("near.csv", "1,0.0004\n2,0.0009\n3,0.001\n4,0.3\n");
+  const std::string far = folder.write("far.csv", "1,0.0001\n2,0.2\n");
+  const std::string table = folder.write("ione.csv", "1,0.004\n2,0.04\n3,0.4\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<size_t> kept;  // pairs per well
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {{toml},
+       {2, 2},
+       {near + ": 2 pairs left out below the resolution 1 mm, the first on line 1"}},
+      {{"--resolution", "5 cm", toml},
+       {1, 1},
+       {near + ": 3 pairs left out below the resolution 5 cm, the first on line 1",
+        far + ": 1 pair left out below the resolution 5 cm, on line 1"}},
+      {{"--rate", "1170gpm", "--radius", "63ft", "--thickness", "39.4ft", "--resolution", "0.01 m",
+        table},
+       {2},
+       {table + ": 1 pair left out below the resolution 0.01 m, on line 1"}},
+      {{"--rate", "1170gpm", "--radius", "63ft", "--thickness", "39.4ft", table}, {3}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args;
+    for (const std::string& a : c.args) args.push_back(a.c_str());
+    ReadTest r;
+    std::string message;
+    ASSERT_TRUE(read(args, r, message)) << message;
+    ASSERT_EQ(r.test.wells.size(), c.kept.size());
+    for (size_t w = 0; w < c.kept.size(); ++w)
+      EXPECT_EQ(r.test.wells[w].points.size(), c.kept[w]) << c.args[0] << " well " << w;
+    EXPECT_EQ(r.test.warnings, c.warnings) << c.args[0];
+  }
+  ReadTest r;
+  std::string message;
+  EXPECT_FALSE(read({"--resolution", "1 inch", table.c_str()}, r, message));
+  EXPECT_NE(message.find("inch"), std::string::npos) << message;
+}
+
 TEST(Input, SettingsThatDoNotGoTogetherAreRefused) {
   ScratchDir folder;
   const std::string csv = folder.write("a.csv", "1,0.28\n");

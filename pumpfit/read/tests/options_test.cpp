@@ -168,7 +168,7 @@ TEST(Options, RefusedArgumentsSayWhy) {
        "ft3/d, L/s, m3/min, m3/h, m3/d)"},
       {{"--radius", "-3 m", "a.csv"}, "--radius: \"-3 m\" is not positive"},
       {{"--thickness", "12 gpm", "a.csv"},
-       "--thickness: unknown unit \"gpm\" in \"12 gpm\" (units of a length: ft, m)"},
+       "--thickness: unknown unit \"gpm\" in \"12 gpm\" (units of a length: ft, m, cm, mm)"},
       {{"--time", "0", "a.csv"},
        "--time: a column is a header name or a number from 1 (got \"0\")"},
       {{"--time-unit", "sec", "a.csv"},

@@ -68,13 +68,13 @@ const RefusedCase kRefused[] = {
      "unknown unit \"gpx\" in \"1170 gpx\" (units of a pumping rate: gpm, cfm, cfs, ft3/d, L/s, "
      "m3/min, m3/h, m3/d)"},
     {"63 gpm", QuantityKind::length,
-     "unknown unit \"gpm\" in \"63 gpm\" (units of a length: ft, m)"},
+     "unknown unit \"gpm\" in \"63 gpm\" (units of a length: ft, m, cm, mm)"},
     {"ft", QuantityKind::length, "\"ft\" is not a length (a number and a unit)"},
     {"", QuantityKind::time, "\"\" is not a time (a number and a unit)"},
     {"inf m", QuantityKind::length, "\"inf m\" is not a length (a number and a unit)"},
     {"1e999 m", QuantityKind::length, "\"1e999 m\" is not a length (a number and a unit)"},
     {"1.2.3 m", QuantityKind::length,
-     "unknown unit \".3 m\" in \"1.2.3 m\" (units of a length: ft, m)"},
+     "unknown unit \".3 m\" in \"1.2.3 m\" (units of a length: ft, m, cm, mm)"},
 };
 
 TEST(Quantity, RefusedTextsSayWhy) {

@@ -62,6 +62,7 @@ const Sample kSamples[] = {
     {"--length-unit", "length_unit", Place::well, "ft", "\"ft\""},
     {"--rate", "rate", Place::top, "1170 gpm", "\"1170 gpm\""},
     {"--radius", "radius", Place::well, "63 ft", "\"63 ft\""},
+    {"--resolution", "resolution", Place::well, "1 mm", "\"1 mm\""},
     {"--thickness", "thickness", Place::top, "39.4 ft", "\"39.4 ft\""},
     {"--full", nullptr, Place::none, nullptr, nullptr},
     {"--pumped", "pumped", Place::top, "0.2,0.8", "[0.2, 0.8]"},
@@ -273,8 +274,10 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --length-unit U       ft or m (default m)\n"
       "Test:\n"
       "  --rate Q              pumping rate: gpm, cfm, cfs, ft3/d, L/s, m3/min, m3/h, m3/d\n"
-      "  --radius R            distance of the observation well, ft or m\n"
-      "  --thickness B         saturated thickness, ft or m\n"
+      "  --radius R            distance of the observation well, ft, m, cm or mm\n"
+      "  --resolution L        the smallest drawdown the gauge resolves, e.g. \"1 mm\": pairs\n"
+      "                        below it are left out (default: none)\n"
+      "  --thickness B         saturated thickness, ft, m, cm or mm\n"
       "  --full                both wells screened over the whole thickness (the default)\n"
       "  --pumped d,l          pumped screen from depth d to l (fractions of the thickness),\n"
       "                        with --well z1,z2 (observation screen) or --piezometer z\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -245,6 +246,8 @@ Complex radialFactor(Complex q, double rho, double rw) {
 // when given, gets the sum of the sizes of what is added (for the drawdown of the whole
 // thickness at the observation radius the same smoothness holds).
 struct AtanRoots {
+  static constexpr bool kStopWhenNegligible = false;
+  static constexpr int kDirect = 64;
   Complex root(int n, Complex x) const { return drainageRoot(n, x); }
   Complex theta(double base, Complex x, Complex t) const { return solveTheta(base, x, t); }
 };
@@ -265,12 +268,24 @@ Complex newtonTheta(double base, Complex x, Complex t) {
 
 // The roots eps_n = n pi + theta_n followed along the path from the real axis, where the
 // arctangent's form finds them: each node starts Newton from the theta of the node before.
+// A root first needed away from the real axis is followed there from the path's first node
+// (real x, where the arctangent's form is safe) in small steps of x. A series whose terms have
+// fallen to nothing stops there: its roots beyond are not needed at that node.
 struct TrackedRoots {
+  static constexpr bool kStopWhenNegligible = true;
+  static constexpr int kDirect = 64;
   std::vector<Complex>* thetas;
+  Complex* firstX;  // x of the path's first node; NaN before it
   Complex root(int n, Complex x) const {
     std::vector<Complex>& t = *thetas;
+    if (std::isnan(firstX->real())) *firstX = x;
     if (static_cast<size_t>(n) >= t.size()) {
-      t.push_back(drainageRoot(n, x) - n * kPi);
+      constexpr int kSteps = 16;
+      Complex theta = drainageRoot(n, *firstX) - n * kPi;
+      if (x != *firstX)
+        for (int k = 1; k <= kSteps; ++k)
+          theta = newtonTheta(n * kPi, *firstX + (x - *firstX) * (double(k) / kSteps), theta);
+      t.push_back(theta);
     } else {
       t[n] = newtonTheta(n * kPi, x, t[n]);
     }
@@ -290,7 +305,7 @@ Complex smoothScreenSeries(const MoenchCase& c, Complex p, Complex x, Radial rad
     return 2.0 * st * st * radial(std::sqrt(p + beta * e * e), beta * e * e) / (e * e * norm);
   };
   double sizes = 0.0;
-  constexpr int kDirect = 64;
+  constexpr int kDirect = Roots::kDirect;
   Complex sum = 0.0, theta = 0.0;
   for (int n = 0; n < kDirect; ++n) {
     const Complex e = roots.root(n, x);
@@ -298,6 +313,12 @@ Complex smoothScreenSeries(const MoenchCase& c, Complex p, Complex x, Radial rad
     const Complex value = term(n, theta);
     sum += value;
     if (size) sizes += std::abs(value);
+    // The terms fall with n (each by its factor exp(-(q_n - sqrt p))): one below 1e-18 of the
+    // sum leaves nothing that counts after it.
+    if (Roots::kStopWhenNegligible && n > 0 && std::abs(value) < 1e-18 * std::abs(sum)) {
+      if (size) *size = sizes;
+      return sum;
+    }
   }
   constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
                                0.9602898564975363};
@@ -443,13 +464,14 @@ Complex scaledRadial(Complex q, Complex shift, Complex root, double rw) {
   return k0 / (q * rw * w1) * std::exp(-excess * (1.0 - rw));
 }
 
-ScaledTransform scaledTransform(const MoenchCase& c, Complex p, std::vector<Complex>& thetas) {
+ScaledTransform scaledTransform(const MoenchCase& c, Complex p, std::vector<Complex>& thetas,
+                                Complex& firstX) {
   const Layout l = layoutOf(c.aquifer.geometry);
   const MoenchOptions& o = c.options;
   const double beta = c.aquifer.beta, rw = o.wellRadius;
   const Complex x = drainageX(c, p), root = std::sqrt(p);
   auto radial = [&](Complex q, Complex shift) { return scaledRadial(q, shift, root, rw); };
-  const TrackedRoots roots{&thetas};
+  const TrackedRoots roots{&thetas, &firstX};
   Complex sum = 0.0;
   double size = 0.0;
   if (l.full) {
@@ -490,10 +512,11 @@ double earlyLogDrawdown(const MoenchCase& c, double ts, double* error) {
   const int nodes = static_cast<int>(std::ceil(std::sqrt(40.0 / ts) / h)) + 1;
   double fine = 0.0, even = 0.0, sizes = 0.0;
   std::vector<Complex> thetas;
+  Complex firstX(std::numeric_limits<double>::quiet_NaN(), 0.0);
   for (int k = 0; k <= nodes; ++k) {
     const double y = k * h, weight = (k == 0 ? 0.5 : 1.0) * std::exp(-ts * y * y);
     const Complex w(w0, y);
-    const ScaledTransform g = scaledTransform(c, w * w, thetas);
+    const ScaledTransform g = scaledTransform(c, w * w, thetas, firstX);
     const double value = weight * (g.value * w).real();
     fine += value;
     if (k % 2 == 0) even += value;

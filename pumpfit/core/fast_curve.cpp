@@ -99,16 +99,19 @@ bool curveProvedAt(const typecurves::MoenchCase& c, double ts) {
   if (o.inPumpedWell) return true;  // no exponentially small drawdown: de Hoog's route
   const double gap = 1.0 - o.wellRadius;
   if (gap * gap / (4.0 * ts) > 745.0) return false;
+  // The cheap routes first: de Hoog's for gradual drainage, the time-domain integral for
+  // Neuman's curve once its absolute error is a small part of the drawdown.
+  const bool gradual = o.drainageCount > 0 || o.wellStorage > 0.0 || o.observationLag > 0.0;
+  if (gradual && ts >= typecurves::kEarlyTime) return true;
+  if (!gradual && ts >= kCurveEarliest) {
+    double sD = 0.0;
+    typecurves::neumanTimeCurve(c.aquifer, &ts, 1, &sD);
+    const double absolute = c.aquifer.geometry.fullPenetration ? 1e-13 : 1e-12;
+    if (sD > 0.0 && absolute / sD <= kCurveTolerance) return true;
+  }
   double error = HUGE_VAL;
   typecurves::earlyLogDrawdown(c, ts, &error);
-  if (error <= kCurveTolerance) return true;
-  const bool gradual = o.drainageCount > 0 || o.wellStorage > 0.0 || o.observationLag > 0.0;
-  if (gradual) return ts >= typecurves::kEarlyTime;
-  if (ts < kCurveEarliest) return false;
-  double sD = 0.0;
-  typecurves::neumanTimeCurve(c.aquifer, &ts, 1, &sD);
-  const double absolute = c.aquifer.geometry.fullPenetration ? 1e-13 : 1e-12;
-  return sD > 0.0 && absolute / sD <= kCurveTolerance;
+  return error <= kCurveTolerance;
 }
 
 double curveValue(const CurveGrid& grid, double ts, double* slope) {

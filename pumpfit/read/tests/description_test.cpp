@@ -105,7 +105,8 @@ const FaultCase kFaults[] = {
     {"a rate as a number", "rate = 1170\n[[well]]\ntable = \"a\"\n",
      "d.toml:1:8: rate must be a text in quotes"},
     {"an unknown unit", "thickness = \"39.4 yd\"\n[[well]]\ntable = \"a\"\n",
-     "d.toml:1:13: thickness: unknown unit \"yd\" in \"39.4 yd\" (units of a length: ft, m, cm, mm)"},
+     "d.toml:1:13: thickness: unknown unit \"yd\" in \"39.4 yd\" (units of a length: ft, m, cm, "
+     "mm)"},
     {"pumped out of order", "pumped = [1.0, 0.5]\n[[well]]\ntable = \"a\"\n",
      "d.toml:1:10: pumped must be [top, bottom] with 0 <= top < bottom <= 1"},
     {"pumped of one number", "pumped = [1.0]\n[[well]]\ntable = \"a\"\n",

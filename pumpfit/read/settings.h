@@ -32,7 +32,7 @@ struct WellSettings {
   std::optional<LengthUnit> lengthUnit;
   std::optional<Quantity> radius;
   std::optional<Observation> observation;
-  std::optional<bool> pumpedWell;  // the drawdown in the pumped well itself
+  std::optional<bool> pumpedWell;      // the drawdown in the pumped well itself
   std::optional<Quantity> resolution;  // the smallest drawdown the gauge resolves
   bool operator==(const WellSettings&) const = default;
 };

@@ -12,20 +12,10 @@
 #include <vector>
 
 #include "moench.h"
+#include "test_geometry.h"
 
 namespace typecurves {
 namespace {
-
-WellGeometry partialWell(double d, double l, Observation kind, double z1, double z2) {
-  WellGeometry g;
-  g.fullPenetration = false;
-  g.pumpTop = d;
-  g.pumpBottom = l;
-  g.observation = kind;
-  g.obsTop = z1;
-  g.obsBottom = kind == Observation::piezometer ? z1 : z2;
-  return g;
-}
 
 struct Geometry {
   const char* name;
@@ -36,11 +26,10 @@ struct Geometry {
 // it, whose early series cancels.
 const std::vector<Geometry> kGeometries = {
     {"full", WellGeometry{}},
-    {"piezometer at mid-depth", partialWell(0.0, 1.0, Observation::piezometer, 0.5, 0.5)},
-    {"overlapping screens", partialWell(0.2, 0.6, Observation::screen, 0.5, 0.8)},
-    {"shallow screen in a deep well",
-     partialWell(0.07765, 0.3541, Observation::screen, 0.07824, 0.09)},
-    {"piezometer below the screen", partialWell(0.0, 0.4, Observation::piezometer, 0.7, 0.7)},
+    {"piezometer at mid-depth", partial(0.0, 1.0, Observation::piezometer, 0.5, 0.5)},
+    {"overlapping screens", partial(0.2, 0.6, Observation::screen, 0.5, 0.8)},
+    {"shallow screen in a deep well", partial(0.07765, 0.3541, Observation::screen, 0.07824, 0.09)},
+    {"piezometer below the screen", partial(0.0, 0.4, Observation::piezometer, 0.7, 0.7)},
 };
 const double kBetas[] = {1e-3, 0.01, 0.1, 1.0, 10.0, 100.0};
 

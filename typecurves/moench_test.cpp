@@ -16,23 +16,13 @@
 #include <vector>
 
 #include "family.h"
+#include "test_geometry.h"
 
 namespace typecurves {
 namespace {
 
 using Complex = std::complex<double>;
 constexpr double kPi = 3.14159265358979323846;
-
-WellGeometry partial(double d, double l, Observation kind, double z1, double z2) {
-  WellGeometry g;
-  g.fullPenetration = false;
-  g.pumpTop = d;
-  g.pumpBottom = l;
-  g.observation = kind;
-  g.obsTop = z1;
-  g.obsBottom = kind == Observation::piezometer ? z1 : z2;
-  return g;
-}
 
 // The geometries of the bundled library (curves/INDEX.TXT), in its order.
 std::vector<WellGeometry> libraryGeometries() {

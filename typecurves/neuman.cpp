@@ -320,9 +320,10 @@ double laplaceFixedTable(const NeumanCase& c, double p, int terms) {
 // exp(-y) magnifies a relative error of y by y itself, up to 700 here: so y = exp(s) and the
 // exponent are formed in long double from s, and the exponential taken to long double
 // precision.
-// Below -746 the exponential is 0 in double precision: it is not computed.
-long double hantushExp(long double y, double a) {
-  const long double exponent = -y - static_cast<long double>(a) * a / (4.0L * y);
+// quarterSquare is a^2/4, inverseY 1/y. Below -746 the exponential is 0 in double precision: it
+// is not computed.
+long double hantushExp(long double y, long double inverseY, long double quarterSquare) {
+  const long double exponent = -y - quarterSquare * inverseY;
   if (exponent < -746.0L) return 0.0L;
   // exp(hi + lo) = exp(hi) (1 + lo) with hi the exponent rounded to a double: lo is below
   // 1e-13, so lo^2 is lost, and the double exp is eight times faster than the long double one.
@@ -346,7 +347,7 @@ constexpr long double kWgkLong[8] = {
 // The nodes y = exp(s) of the panels from ln u on, in the order the sum takes them (the middle,
 // then the pairs): the same for every a, up to the panel that a's end of the range cuts short.
 struct HantushNodes {
-  std::vector<long double> y;  // 15 per panel
+  std::vector<long double> y;  // 30 per panel: the 15 nodes, then their reciprocals
 };
 
 // Panels of 0.5 in s = ln y, narrowed where y is large so that none spans more than 1.5 in y:
@@ -355,13 +356,15 @@ long double panelWidth(long double lo) {
   return std::fmin(0.5, 1.5 / std::exp(static_cast<double>(lo)));
 }
 
-// The 15 nodes of the panel of the given middle and half-width, in the order of HantushNodes.
+// The 15 nodes of the panel of the given middle and half-width and their reciprocals, in the
+// order of HantushNodes.
 void panelNodes(long double m, long double h, long double* y) {
   y[0] = std::exp(m);
   for (int j = 0; j < 7; ++j) {
     y[1 + 2 * j] = std::exp(m - h * kXgkLong[j]);
     y[2 + 2 * j] = std::exp(m + h * kXgkLong[j]);
   }
+  for (int j = 0; j < 15; ++j) y[15 + j] = 1.0L / y[j];
 }
 
 HantushNodes hantushNodes(double u, double aMax) {
@@ -369,9 +372,9 @@ HantushNodes hantushNodes(double u, double aMax) {
   const long double hi = std::log(u + 0.5L * aMax + 80.0L);
   for (long double lo = std::log(static_cast<long double>(u)); lo < hi;) {
     const long double width = panelWidth(lo);
-    long double y[15];
+    long double y[30];
     panelNodes(lo + 0.5L * width, 0.5L * width, y);
-    nodes.y.insert(nodes.y.end(), y, y + 15);
+    nodes.y.insert(nodes.y.end(), y, y + 30);
     lo += width;
   }
   return nodes;
@@ -384,10 +387,11 @@ HantushNodes hantushNodes(double u, double aMax) {
 // in long double as well: in double its rounding alone moves W by some u ulp.
 double hantushSum(double u, double a, const HantushNodes* shared) {
   const long double hi = std::log(u + 0.5L * a + 80.0L);
-  const std::size_t sharedPanels = shared ? shared->y.size() / 15 : 0;
+  const std::size_t sharedPanels = shared ? shared->y.size() / 30 : 0;
+  const long double quarterSquare = 0.25L * a * a;
   long double sum = 0.0L;
   std::size_t k = 0;
-  long double y[15];
+  long double y[30];
   for (long double lo = std::log(static_cast<long double>(u)); lo < hi; ++k) {
     const long double full = panelWidth(lo), width = std::fmin(full, hi - lo);
     const double start = std::exp(static_cast<double>(lo));
@@ -396,12 +400,13 @@ double hantushSum(double u, double a, const HantushNodes* shared) {
             static_cast<double>(sum) * 0x1p-55)
       break;
     if (k < sharedPanels && width == full)
-      std::copy_n(&shared->y[15 * k], 15, y);
+      std::copy_n(&shared->y[30 * k], 30, y);
     else
       panelNodes(lo + 0.5L * width, 0.5L * width, y);
-    long double panel = kWgkLong[7] * hantushExp(y[0], a);
+    long double panel = kWgkLong[7] * hantushExp(y[0], y[15], quarterSquare);
     for (int j = 0; j < 7; ++j)
-      panel += kWgkLong[j] * (hantushExp(y[1 + 2 * j], a) + hantushExp(y[2 + 2 * j], a));
+      panel += kWgkLong[j] * (hantushExp(y[1 + 2 * j], y[16 + 2 * j], quarterSquare) +
+                              hantushExp(y[2 + 2 * j], y[17 + 2 * j], quarterSquare));
     sum += panel * (0.5L * width);
     lo += width;
   }

@@ -149,12 +149,14 @@ double besselK0(double x) {
   }
   if (x >= 30.0) {
     // Hankel's asymptotic series, Abramowitz & Stegun 9.7.2: at x >= 30 its terms fall below
-    // 1e-20 long before they start to grow.
-    long double term = 1.0L, sum = 1.0L;
+    // 1e-19 long before they start to grow. They are below 1/240 of the sum, so they are made
+    // in double and only added in long double.
+    double term = 1.0;
+    long double sum = 1.0L;
     for (int k = 1; k < 40; ++k) {
-      term *= -(2.0L * k - 1.0L) * (2.0L * k - 1.0L) / (8.0L * k * v);
+      term *= -(2.0 * k - 1.0) * (2.0 * k - 1.0) / (8.0 * k * x);
       sum += term;
-      if (std::fabs(term) < 1e-20L) break;
+      if (std::fabs(term) < 1e-19) break;
     }
     return static_cast<double>(std::sqrt(kPiLong / (2.0L * v)) * std::exp(-v) * sum);
   }

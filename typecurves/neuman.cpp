@@ -393,7 +393,7 @@ double hantushSum(double u, double a, const HantushNodes* shared) {
   const long double quarterSquare = 0.25L * a * a;
   long double sum = 0.0L;
   std::size_t k = 0;
-  long double y[30];
+  long double own[30];
   for (long double lo = std::log(static_cast<long double>(u)); lo < hi; ++k) {
     const long double full = panelWidth(lo), width = std::fmin(full, hi - lo);
     const double start = std::exp(static_cast<double>(lo));
@@ -401,10 +401,11 @@ double hantushSum(double u, double a, const HantushNodes* shared) {
         static_cast<double>(width) * std::exp(-start - a * a / (4.0 * start)) * (1.0 + 1e-10) <
             static_cast<double>(sum) * 0x1p-55)
       break;
+    const long double* y = own;
     if (k < sharedPanels && width == full)
-      std::copy_n(&shared->y[30 * k], 30, y);
+      y = &shared->y[30 * k];
     else
-      panelNodes(lo + 0.5L * width, 0.5L * width, y);
+      panelNodes(lo + 0.5L * width, 0.5L * width, own);
     long double panel = kWgkLong[7] * hantushExp(y[0], y[15], quarterSquare);
     for (int j = 0; j < 7; ++j)
       panel += kWgkLong[j] * (hantushExp(y[1 + 2 * j], y[16 + 2 * j], quarterSquare) +

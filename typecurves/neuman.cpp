@@ -102,18 +102,19 @@ bool validateGeometry(const WellGeometry& g, std::string& error) {
 // Special functions.
 
 double theisW(double u) {
-  // The sums run in long double: below u = 1 the series cancels against -gamma - ln u, and
-  // near u = 1 the fraction takes a hundred factors, each rounded; in double either leaves tens
-  // of ulp, in long double well under one once rounded to the result.
+  // The sums run in long double: the series cancels against -gamma - ln u, and near u = 1 the
+  // fraction takes a hundred factors, each rounded; in double either leaves tens of ulp, in
+  // long double well under one once rounded to the result. The series serves up to u = 2,
+  // where it loses 6 of the 11 extra bits and the fraction, slow near 1, has grown fast.
   const long double x = u;
-  if (u <= 1.0) {
+  if (u <= 2.0) {
     // Power series, Abramowitz & Stegun 5.1.11.
     long double sum = 0.0L, term = 1.0L;
     for (int k = 1; k < 200; ++k) {
       term *= -x / k;
       const long double add = term / k;
       sum += add;
-      if (std::fabs(add) < 1e-21L * std::fabs(sum)) break;
+      if (std::fabs(add) < 1e-20L * std::fabs(sum)) break;
     }
     return static_cast<double>(-kEulerGammaLong - std::log(x) - sum);
   }
@@ -126,7 +127,7 @@ double theisW(double u) {
     c = b + a / c;
     const long double del = c * d;
     h *= del;
-    if (std::fabs(del - 1.0L) < 1e-20L) break;
+    if (std::fabs(del - 1.0L) < 1e-19L) break;
   }
   return static_cast<double>(h * std::exp(-x));
 }

@@ -122,12 +122,12 @@ struct Worst {
 };
 
 // E1 from 1e-10 (the latest times of a fit) to 700 (where it nears the smallest double). The
-// power series below u = 1 cancels -gamma - ln u against its sum, the continued fraction above
-// it rounds its many factors near u = 1 (47.7 ulp at u = 1.03 when summed in double): measured
-// at most 0.51 ulp, at u = 2.46.
+// power series cancels -gamma - ln u against its sum, the continued fraction rounds its many
+// factors near u = 1 (47.7 ulp at u = 1.03 with the series below 1, summed in double; the series
+// now serves up to 2): measured at most 0.51 ulp, at u = 2.46.
 TEST(SpecialFunctionsUlp, ExponentialIntegralAgainstBoost) {
   Worst worst;
-  for (double u : grid(1e-10, 700.0, 4000, {1.0}))
+  for (double u : grid(1e-10, 700.0, 4000, {1.0, 2.0}))
     worst.add(ulpError(theisW(u), boost::math::expint(1, static_cast<Long>(u))), u);
   EXPECT_LE(worst.ulps, 1.0) << "at u = " << worst.at;
 }

@@ -30,7 +30,7 @@ LongComplex inverse(LongComplex z) {
 }
 
 LongComplex widen(Complex z) {
-  return {z.real(), z.imag()};
+  return {static_cast<long double>(z.real()), static_cast<long double>(z.imag())};
 }
 
 Complex toDouble(LongComplex z) {

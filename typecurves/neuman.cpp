@@ -106,7 +106,7 @@ double theisW(double u) {
   // fraction takes a hundred factors, each rounded; in double either leaves tens of ulp, in
   // long double well under one once rounded to the result. The series serves up to u = 2,
   // where it loses 6 of the 11 extra bits and the fraction, slow near 1, has grown fast.
-  const long double x = u;
+  const long double x = static_cast<long double>(u);
   if (u <= 2.0) {
     // Power series, Abramowitz & Stegun 5.1.11.
     long double sum = 0.0L, term = 1.0L;
@@ -135,7 +135,7 @@ double theisW(double u) {
 double besselK0(double x) {
   // In long double throughout: the ascending series cancels just below x = 2, where K0 is 0.12
   // and its two terms above 1, and the fraction's and the asymptotic series' factors round.
-  const long double v = x;
+  const long double v = static_cast<long double>(x);
   if (x <= 2.0) {
     // Ascending series, Abramowitz & Stegun 9.6.13 with 9.6.12.
     long double q = 0.25L * v * v, term = 1.0L, harmonic = 0.0L, i0 = 1.0L, rest = 0.0L;
@@ -156,7 +156,7 @@ double besselK0(double x) {
     long double sum = 1.0L;
     for (int k = 1; k < 40; ++k) {
       term *= -(2.0 * k - 1.0) * (2.0 * k - 1.0) / (8.0 * k * x);
-      sum += term;
+      sum += static_cast<long double>(term);
       if (std::fabs(term) < 1e-19) break;
     }
     return static_cast<double>(std::sqrt(kPiLong / (2.0L * v)) * std::exp(-v) * sum);
@@ -166,7 +166,7 @@ double besselK0(double x) {
   // The recurrences run in double; the sum, where the rounding collects, in long double.
   double b = 2.0 * (1.0 + x), d = 1.0 / b, delh = d;
   double q1 = 0.0, q2 = 1.0, a1 = 0.25, q = a1, c = a1, a = -a1;
-  long double s = 1.0L + q * delh;
+  long double s = 1.0L + static_cast<long double>(q * delh);
   for (int i = 1; i < 1000; ++i) {
     a -= 2 * i;
     c = -a * c / (i + 1.0);
@@ -178,7 +178,7 @@ double besselK0(double x) {
     d = 1.0 / (b + a * d);
     delh = (b * d - 1.0) * delh;
     const double dels = q * delh;
-    s += dels;
+    s += static_cast<long double>(dels);
     if (std::fabs(dels) < 1e-18 * static_cast<double>(s)) break;
   }
   return static_cast<double>(std::sqrt(kPiLong / (2.0L * v)) * std::exp(-v) / s);
@@ -331,8 +331,8 @@ long double hantushExp(long double y, long double inverseY, long double quarterS
   // exp(hi + lo) = exp(hi) (1 + lo) with hi the exponent rounded to a double: lo is below
   // 1e-13, so lo^2 is lost, and the double exp is eight times faster than the long double one.
   const double hi = static_cast<double>(exponent);
-  const long double e = std::exp(hi);
-  return e + e * (exponent - hi);
+  const long double e = static_cast<long double>(std::exp(hi));
+  return e + e * (exponent - static_cast<long double>(hi));
 }
 
 // The Gauss-Kronrod 7-15 rule to long double precision (QUADPACK's qk15 constants).
@@ -356,7 +356,7 @@ struct HantushNodes {
 // Panels of 0.5 in s = ln y, narrowed where y is large so that none spans more than 1.5 in y:
 // there exp(-y) falls by e-fold per unit of y. The range ends at y = u + a/2 + 80.
 long double panelWidth(long double lo) {
-  return std::fmin(0.5, 1.5 / std::exp(static_cast<double>(lo)));
+  return static_cast<long double>(std::fmin(0.5, 1.5 / std::exp(static_cast<double>(lo))));
 }
 
 // The 15 nodes of the panel of the given middle and half-width and their reciprocals, in the
@@ -372,7 +372,8 @@ void panelNodes(long double m, long double h, long double* y) {
 
 HantushNodes hantushNodes(double u, double aMax) {
   HantushNodes nodes;
-  const long double hi = std::log(u + 0.5L * aMax + 80.0L);
+  const long double hi =
+      std::log(static_cast<long double>(u) + 0.5L * static_cast<long double>(aMax) + 80.0L);
   for (long double lo = std::log(static_cast<long double>(u)); lo < hi;) {
     const long double width = panelWidth(lo);
     long double y[30];
@@ -389,9 +390,11 @@ HantushNodes hantushNodes(double u, double aMax) {
 // it nor any later panel can change the sum, which is then final. The lower end ln u is taken
 // in long double as well: in double its rounding alone moves W by some u ulp.
 double hantushSum(double u, double a, const HantushNodes* shared) {
-  const long double hi = std::log(u + 0.5L * a + 80.0L);
+  const long double hi =
+      std::log(static_cast<long double>(u) + 0.5L * static_cast<long double>(a) + 80.0L);
   const std::size_t sharedPanels = shared ? shared->y.size() / 30 : 0;
-  const long double quarterSquare = 0.25L * a * a;
+  const long double quarterSquare =
+      0.25L * static_cast<long double>(a) * static_cast<long double>(a);
   long double sum = 0.0L;
   std::size_t k = 0;
   long double own[30];

@@ -15,11 +15,27 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kEulerGamma = 0.57721566490153286061;
+
+using LongComplex = std::complex<long double>;
+
+constexpr long double kPiLong = 3.141592653589793238462643383279502884L;
+constexpr long double kEulerGammaLong = 0.577215664901532860606512090082402431L;
 
 // 1/z without the library's checks for infinities (the arguments here are finite).
 Complex inverse(Complex z) {
-  return std::conj(z) / std::norm(z);
+  return std::conj(z) * (1.0 / std::norm(z));
+}
+
+LongComplex inverse(LongComplex z) {
+  return std::conj(z) * (1.0L / std::norm(z));
+}
+
+LongComplex widen(Complex z) {
+  return {static_cast<long double>(z.real()), static_cast<long double>(z.imag())};
+}
+
+Complex toDouble(LongComplex z) {
+  return {static_cast<double>(z.real()), static_cast<double>(z.imag())};
 }
 
 bool finiteNonNegative(double v) {
@@ -72,49 +88,58 @@ bool validateMoench(const MoenchOptions& o, std::string& error) {
 // K0 and K1 of complex argument, times exp(z).
 
 void scaledBesselK01(Complex z, Complex& k0, Complex& k1) {
+  // The sums run in long double, as for real argument in neuman.cpp: the ascending series
+  // cancels near |z| = 2 and the fraction's factors round.
+  const LongComplex v = widen(z);
   const double size = std::abs(z);
   if (size <= 2.0) {
     // Ascending series, Abramowitz & Stegun 9.6.13 and 9.6.11 with 9.6.10.
-    const Complex q = 0.25 * z * z, logHalf = std::log(0.5 * z);
-    Complex term0 = 1.0, term1 = 1.0;  // (z^2/4)^k / (k!)^2 and / (k! (k+1)!)
-    Complex i0 = 1.0, i1sum = 1.0, rest0 = 0.0;
-    double harmonic = 0.0;                     // H_k
-    Complex rest1 = -2.0 * kEulerGamma + 1.0;  // psi(1) + psi(2) times the k = 0 term
+    const LongComplex q = 0.25L * v * v, logHalf = std::log(0.5L * v);
+    LongComplex term0 = 1.0L, term1 = 1.0L;  // (z^2/4)^k / (k!)^2 and / (k! (k+1)!)
+    LongComplex i0 = 1.0L, i1sum = 1.0L, rest0 = 0.0L;
+    long double harmonic = 0.0L;                         // H_k
+    LongComplex rest1 = -2.0L * kEulerGammaLong + 1.0L;  // psi(1) + psi(2) times the k = 0 term
     for (int k = 1; k < 60; ++k) {
-      term0 *= q / (static_cast<double>(k) * k);
-      term1 *= q / (static_cast<double>(k) * (k + 1));
-      harmonic += 1.0 / k;
+      term0 *= q / (static_cast<long double>(k) * k);
+      term1 *= q / (static_cast<long double>(k) * (k + 1));
+      harmonic += 1.0L / k;
       i0 += term0;
       i1sum += term1;
       rest0 += term0 * harmonic;
-      rest1 += term1 * (-2.0 * kEulerGamma + 2.0 * harmonic + 1.0 / (k + 1));
-      if (std::norm(term0) < 1e-36 * std::norm(i0)) break;
+      rest1 += term1 * (-2.0L * kEulerGammaLong + 2.0L * harmonic + 1.0L / (k + 1));
+      if (std::norm(term0) < 1e-42L * std::norm(i0)) break;
     }
-    const Complex i1 = 0.5 * z * i1sum;
-    const Complex scale = std::exp(z);
-    k0 = (-(logHalf + kEulerGamma) * i0 + rest0) * scale;
-    k1 = (1.0 / z + logHalf * i1 - 0.25 * z * rest1) * scale;
+    const LongComplex i1 = 0.5L * v * i1sum;
+    const LongComplex scale = std::exp(v);
+    k0 = toDouble((-(logHalf + kEulerGammaLong) * i0 + rest0) * scale);
+    k1 = toDouble((inverse(v) + logHalf * i1 - 0.25L * v * rest1) * scale);
     return;
   }
-  const Complex front = std::sqrt(kPi / (2.0 * z));
+  const LongComplex front = std::sqrt(kPiLong * inverse(2.0L * v));
   if (size >= 30.0) {
-    // Hankel's asymptotic series, Abramowitz & Stegun 9.7.2, mu = 0 and 4.
-    Complex t0 = 1.0, t1 = 1.0, s0 = 1.0, s1 = 1.0;
+    // Hankel's asymptotic series, Abramowitz & Stegun 9.7.2, mu = 0 and 4. The terms are below
+    // 1/240 of the sums, so they are made in double and only added in long double.
+    const Complex step = inverse(8.0 * z);
+    Complex t0 = 1.0, t1 = 1.0;
+    LongComplex s0 = 1.0L, s1 = 1.0L;
     for (int k = 1; k < 40; ++k) {
       const double odd = (2.0 * k - 1.0) * (2.0 * k - 1.0);
-      t0 *= -odd / (8.0 * k * z);
-      t1 *= (4.0 - odd) / (8.0 * k * z);
-      s0 += t0;
-      s1 += t1;
-      if (std::norm(t0) < 1e-34 && std::norm(t1) < 1e-34) break;
+      t0 *= step * (-odd / k);
+      t1 *= step * ((4.0 - odd) / k);
+      s0 += widen(t0);
+      s1 += widen(t1);
+      if (std::norm(t0) < 1e-38 && std::norm(t1) < 1e-38) break;
     }
-    k0 = front * s0;
-    k1 = front * s1;
+    k0 = toDouble(front * s0);
+    k1 = toDouble(front * s1);
     return;
   }
-  // Steed's continued fraction CF2 (Temme 1975), as for real argument in neuman.cpp.
-  Complex b = 2.0 * (1.0 + z), d = inverse(b), h = d, delh = d;
-  Complex q1 = 0.0, q2 = 1.0, q = 0.25, c = 0.25, s = 1.0 + q * delh;
+  // Steed's continued fraction CF2 (Temme 1975), as for real argument in neuman.cpp: the
+  // recurrences in double, the two sums and what is made of them in long double, where the
+  // rounding that costs 10 to 20 ulp in double happens.
+  Complex b = 2.0 * (1.0 + z), d = inverse(b), delh = d;
+  Complex q1 = 0.0, q2 = 1.0, q = 0.25, c = 0.25;
+  LongComplex h = widen(d), s = 1.0L + widen(q * delh);
   double a = -0.25;
   for (int i = 1; i < 2000; ++i) {
     a -= 2 * i;
@@ -126,13 +151,14 @@ void scaledBesselK01(Complex z, Complex& k0, Complex& k1) {
     b += 2.0;
     d = inverse(b + a * d);
     delh = (b * d - 1.0) * delh;
-    h += delh;
+    h += widen(delh);
     const Complex dels = q * delh;
-    s += dels;
-    if (std::norm(dels) < 1e-34 * std::norm(s)) break;
+    s += widen(dels);
+    if (std::norm(dels) < 1e-36 * std::norm(toDouble(s))) break;
   }
-  k0 = front / s;
-  k1 = k0 * (0.5 + z - 0.25 * h) / z;
+  const LongComplex scaled0 = front * inverse(s);
+  k0 = toDouble(scaled0);
+  k1 = toDouble(scaled0 * (0.5L + v - 0.25L * h) * inverse(v));
 }
 
 // ---------------------------------------------------------------------------------------------

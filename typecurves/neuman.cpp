@@ -14,7 +14,8 @@ namespace typecurves {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kEulerGamma = 0.57721566490153286061;
+constexpr long double kPiLong = 3.141592653589793238462643383279502884L;
+constexpr long double kEulerGammaLong = 0.577215664901532860606512090082402431L;
 
 // Gauss-Kronrod 7-15 nodes and weights on -1..1.
 constexpr double kXgkShared[8] = {0.991455371120812639, 0.949107912342758525, 0.864864423359769073,
@@ -101,74 +102,86 @@ bool validateGeometry(const WellGeometry& g, std::string& error) {
 // Special functions.
 
 double theisW(double u) {
-  if (u <= 1.0) {
+  // The sums run in long double: the series cancels against -gamma - ln u, and near u = 1 the
+  // fraction takes a hundred factors, each rounded; in double either leaves tens of ulp, in
+  // long double well under one once rounded to the result. The series serves up to u = 2,
+  // where it loses 6 of the 11 extra bits and the fraction, slow near 1, has grown fast.
+  const long double x = static_cast<long double>(u);
+  if (u <= 2.0) {
     // Power series, Abramowitz & Stegun 5.1.11.
-    double sum = 0.0, term = 1.0;
+    long double sum = 0.0L, term = 1.0L;
     for (int k = 1; k < 200; ++k) {
-      term *= -u / k;
-      double add = term / k;
+      term *= -x / k;
+      const long double add = term / k;
       sum += add;
-      if (std::fabs(add) < 1e-17 * std::fabs(sum)) break;
+      if (std::fabs(add) < 1e-20L * std::fabs(sum)) break;
     }
-    return -kEulerGamma - std::log(u) - sum;
+    return static_cast<double>(-kEulerGammaLong - std::log(x) - sum);
   }
   // Continued fraction, modified Lentz (Numerical Recipes, expint with n = 1).
-  double b = u + 1.0, c = 1e300, d = 1.0 / b, h = d;
+  long double b = x + 1.0L, c = 1e300L, d = 1.0L / b, h = d;
   for (int i = 1; i < 500; ++i) {
-    double a = -static_cast<double>(i) * i;
-    b += 2.0;
-    d = 1.0 / (a * d + b);
+    const long double a = -static_cast<long double>(i) * i;
+    b += 2.0L;
+    d = 1.0L / (a * d + b);
     c = b + a / c;
-    double del = c * d;
+    const long double del = c * d;
     h *= del;
-    if (std::fabs(del - 1.0) < 1e-16) break;
+    if (std::fabs(del - 1.0L) < 1e-19L) break;
   }
-  return h * std::exp(-u);
+  return static_cast<double>(h * std::exp(-x));
 }
 
 double besselK0(double x) {
+  // In long double throughout: the ascending series cancels just below x = 2, where K0 is 0.12
+  // and its two terms above 1, and the fraction's and the asymptotic series' factors round.
+  const long double v = static_cast<long double>(x);
   if (x <= 2.0) {
     // Ascending series, Abramowitz & Stegun 9.6.13 with 9.6.12.
-    double q = 0.25 * x * x, term = 1.0, harmonic = 0.0, i0 = 1.0, rest = 0.0;
+    long double q = 0.25L * v * v, term = 1.0L, harmonic = 0.0L, i0 = 1.0L, rest = 0.0L;
     for (int k = 1; k < 60; ++k) {
-      term *= q / (static_cast<double>(k) * k);
-      harmonic += 1.0 / k;
+      term *= q / (static_cast<long double>(k) * k);
+      harmonic += 1.0L / k;
       i0 += term;
       rest += term * harmonic;
-      if (term < 1e-18 * i0) break;
+      if (term < 1e-21L * i0) break;
     }
-    return -(std::log(0.5 * x) + kEulerGamma) * i0 + rest;
+    return static_cast<double>(-(std::log(0.5L * v) + kEulerGammaLong) * i0 + rest);
   }
   if (x >= 30.0) {
     // Hankel's asymptotic series, Abramowitz & Stegun 9.7.2: at x >= 30 its terms fall below
-    // 1e-17 long before they start to grow.
-    double term = 1.0, sum = 1.0;
+    // 1e-19 long before they start to grow. They are below 1/240 of the sum, so they are made
+    // in double and only added in long double.
+    double term = 1.0;
+    long double sum = 1.0L;
     for (int k = 1; k < 40; ++k) {
       term *= -(2.0 * k - 1.0) * (2.0 * k - 1.0) / (8.0 * k * x);
-      sum += term;
-      if (std::fabs(term) < 1e-17) break;
+      sum += static_cast<long double>(term);
+      if (std::fabs(term) < 1e-19) break;
     }
-    return std::sqrt(kPi / (2.0 * x)) * std::exp(-x) * sum;
+    return static_cast<double>(std::sqrt(kPiLong / (2.0L * v)) * std::exp(-v) * sum);
   }
   // Steed's continued fraction CF2 (Temme 1975; Numerical Recipes bessik with mu = 0). A table
   // fit would be faster, but the Stehfest inversion magnifies errors of 1e-14 in K0 to 1e-5.
+  // The recurrences run in double; the sum, where the rounding collects, in long double.
   double b = 2.0 * (1.0 + x), d = 1.0 / b, delh = d;
-  double q1 = 0.0, q2 = 1.0, a1 = 0.25, q = a1, c = a1, a = -a1, s = 1.0 + q * delh;
+  double q1 = 0.0, q2 = 1.0, a1 = 0.25, q = a1, c = a1, a = -a1;
+  long double s = 1.0L + static_cast<long double>(q * delh);
   for (int i = 1; i < 1000; ++i) {
     a -= 2 * i;
     c = -a * c / (i + 1.0);
-    double qnew = (q1 - b * q2) / a;
+    const double qnew = (q1 - b * q2) / a;
     q1 = q2;
     q2 = qnew;
     q += c * qnew;
     b += 2.0;
     d = 1.0 / (b + a * d);
     delh = (b * d - 1.0) * delh;
-    double dels = q * delh;
-    s += dels;
-    if (std::fabs(dels / s) < 1e-17) break;
+    const double dels = q * delh;
+    s += static_cast<long double>(dels);
+    if (std::fabs(dels) < 1e-18 * static_cast<double>(s)) break;
   }
-  return std::sqrt(kPi / (2.0 * x)) * std::exp(-x) / s;
+  return static_cast<double>(std::sqrt(kPiLong / (2.0L * v)) * std::exp(-v) / s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -307,35 +320,65 @@ double laplaceFixedTable(const NeumanCase& c, double p, int terms) {
 }
 
 // exp(-y - a^2/(4y)) / y integrated over s = ln y, 15-point Gauss-Kronrod on panels of 0.5.
-// Below -746 the exponential is 0 in double precision: it is not computed.
-double hantushExp(double y, double a) {
-  const double exponent = -y - a * a / (4.0 * y);
-  return exponent < -746.0 ? 0.0 : std::exp(exponent);
+// exp(-y) magnifies a relative error of y by y itself, up to 700 here: so y = exp(s) and the
+// exponent are formed in long double from s, and the exponential taken to long double
+// precision.
+// quarterSquare is a^2/4, inverseY 1/y. Below -746 the exponential is 0 in double precision: it
+// is not computed.
+long double hantushExp(long double y, long double inverseY, long double quarterSquare) {
+  const long double exponent = -y - quarterSquare * inverseY;
+  if (exponent < -746.0L) return 0.0L;
+  // exp(hi + lo) = exp(hi) (1 + lo) with hi the exponent rounded to a double: lo is below
+  // 1e-13, so lo^2 is lost, and the double exp is eight times faster than the long double one.
+  const double hi = static_cast<double>(exponent);
+  const long double e = static_cast<long double>(std::exp(hi));
+  return e + e * (exponent - static_cast<long double>(hi));
 }
+
+// The Gauss-Kronrod 7-15 rule to long double precision (QUADPACK's qk15 constants).
+constexpr long double kXgkLong[8] = {
+    0.991455371120812639206854697526329L, 0.949107912342758524526189684047851L,
+    0.864864423359769072789712788640926L, 0.741531185599394439863864773280788L,
+    0.586087235467691130294144845693013L, 0.405845151377397166906606412076961L,
+    0.207784955007898467600689403773245L, 0.0L};
+constexpr long double kWgkLong[8] = {
+    0.022935322010529224963732008058970L, 0.063092092629978553290700663189204L,
+    0.104790010322250183839876322541518L, 0.140653259715525918745189590510238L,
+    0.169004726639267902826583426598550L, 0.190350578064785409913256402421014L,
+    0.204432940075298892414161999234649L, 0.209482141084727828012999174891714L};
 
 // The nodes y = exp(s) of the panels from ln u on, in the order the sum takes them (the middle,
 // then the pairs): the same for every a, up to the panel that a's end of the range cuts short.
 struct HantushNodes {
-  std::vector<double> y;  // 15 per panel
+  std::vector<long double> y;  // 30 per panel: the 15 nodes, then their reciprocals
 };
 
 // Panels of 0.5 in s = ln y, narrowed where y is large so that none spans more than 1.5 in y:
 // there exp(-y) falls by e-fold per unit of y. The range ends at y = u + a/2 + 80.
-double panelWidth(double lo) {
-  return std::fmin(0.5, 1.5 / std::exp(lo));
+long double panelWidth(long double lo) {
+  return static_cast<long double>(std::fmin(0.5, 1.5 / std::exp(static_cast<double>(lo))));
+}
+
+// The 15 nodes of the panel of the given middle and half-width and their reciprocals, in the
+// order of HantushNodes.
+void panelNodes(long double m, long double h, long double* y) {
+  y[0] = std::exp(m);
+  for (int j = 0; j < 7; ++j) {
+    y[1 + 2 * j] = std::exp(m - h * kXgkLong[j]);
+    y[2 + 2 * j] = std::exp(m + h * kXgkLong[j]);
+  }
+  for (int j = 0; j < 15; ++j) y[15 + j] = 1.0L / y[j];
 }
 
 HantushNodes hantushNodes(double u, double aMax) {
   HantushNodes nodes;
-  const double hi = std::log(u + 0.5 * aMax + 80.0);
-  for (double lo = std::log(u); lo < hi;) {
-    const double width = panelWidth(lo);
-    const double m = lo + 0.5 * width, h = 0.5 * width;
-    nodes.y.push_back(std::exp(m));
-    for (int j = 0; j < 7; ++j) {
-      nodes.y.push_back(std::exp(m - h * kXgkShared[j]));
-      nodes.y.push_back(std::exp(m + h * kXgkShared[j]));
-    }
+  const long double hi =
+      std::log(static_cast<long double>(u) + 0.5L * static_cast<long double>(aMax) + 80.0L);
+  for (long double lo = std::log(static_cast<long double>(u)); lo < hi;) {
+    const long double width = panelWidth(lo);
+    long double y[30];
+    panelNodes(lo + 0.5L * width, 0.5L * width, y);
+    nodes.y.insert(nodes.y.end(), y, y + 30);
     lo += width;
   }
   return nodes;
@@ -344,36 +387,37 @@ HantushNodes hantushNodes(double u, double aMax) {
 // W(u, a), with the nodes of u's panels taken from `shared` where they hold them. Beyond
 // y = a/2 the integrand falls: once a panel's bound (its width times the integrand at its start,
 // the Kronrod weights adding up to the width) is below a quarter of the sum's last bit, neither
-// it nor any later panel can change the sum, which is then final.
+// it nor any later panel can change the sum, which is then final. The lower end ln u is taken
+// in long double as well: in double its rounding alone moves W by some u ulp.
 double hantushSum(double u, double a, const HantushNodes* shared) {
-  const double hi = std::log(u + 0.5 * a + 80.0);
-  const std::size_t sharedPanels = shared ? shared->y.size() / 15 : 0;
-  double sum = 0.0;
+  const long double hi =
+      std::log(static_cast<long double>(u) + 0.5L * static_cast<long double>(a) + 80.0L);
+  const std::size_t sharedPanels = shared ? shared->y.size() / 30 : 0;
+  const long double quarterSquare =
+      0.25L * static_cast<long double>(a) * static_cast<long double>(a);
+  long double sum = 0.0L;
   std::size_t k = 0;
-  double y[15];
-  for (double lo = std::log(u); lo < hi; ++k) {
-    const double full = panelWidth(lo), width = std::fmin(full, hi - lo);
-    const double start = std::exp(lo);
+  long double own[30];
+  for (long double lo = std::log(static_cast<long double>(u)); lo < hi; ++k) {
+    const long double full = panelWidth(lo), width = std::fmin(full, hi - lo);
+    const double start = std::exp(static_cast<double>(lo));
     if (start >= 0.5 * a &&
-        width * std::exp(-start - a * a / (4.0 * start)) * (1.0 + 1e-10) < sum * 0x1p-55)
+        static_cast<double>(width) * std::exp(-start - a * a / (4.0 * start)) * (1.0 + 1e-10) <
+            static_cast<double>(sum) * 0x1p-55)
       break;
-    const double m = lo + 0.5 * width, h = 0.5 * width;
-    if (k < sharedPanels && width == full) {
-      std::copy_n(&shared->y[15 * k], 15, y);
-    } else {
-      y[0] = std::exp(m);
-      for (int j = 0; j < 7; ++j) {
-        y[1 + 2 * j] = std::exp(m - h * kXgkShared[j]);
-        y[2 + 2 * j] = std::exp(m + h * kXgkShared[j]);
-      }
-    }
-    double panel = kWgkShared[7] * hantushExp(y[0], a);
+    const long double* y = own;
+    if (k < sharedPanels && width == full)
+      y = &shared->y[30 * k];
+    else
+      panelNodes(lo + 0.5L * width, 0.5L * width, own);
+    long double panel = kWgkLong[7] * hantushExp(y[0], y[15], quarterSquare);
     for (int j = 0; j < 7; ++j)
-      panel += kWgkShared[j] * (hantushExp(y[1 + 2 * j], a) + hantushExp(y[2 + 2 * j], a));
-    sum += panel * h;
+      panel += kWgkLong[j] * (hantushExp(y[1 + 2 * j], y[16 + 2 * j], quarterSquare) +
+                              hantushExp(y[2 + 2 * j], y[17 + 2 * j], quarterSquare));
+    sum += panel * (0.5L * width);
     lo += width;
   }
-  return sum;
+  return static_cast<double>(sum);
 }
 
 }  // namespace

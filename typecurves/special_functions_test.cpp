@@ -3,11 +3,11 @@
 // Boost.Math for E1, K0 and K1 of real argument, and quadratures of integral representations
 // for K0 and K1 of complex argument and for Hantush's function. The Stehfest inversion
 // magnifies an error of K0 about 1e9-fold, so the bounds are tight: each is the largest error
-// measured on these grids, rounded up, and says where it comes from. They are tens of ulp, not
-// a few: evaluating the series and fractions in long double brings E1 to half an ulp, but moves
-// the last digits of E1, and so of the fits that pumpfit reports to every digit (the Cape Cod
-// Neuman fit ends one iteration sooner, T 79422 instead of 79459 ft2/d); these bounds keep
-// the functions as they are from getting worse.
+// measured on these grids, rounded up to the next half ulp. The functions sum their series and
+// fractions in long double (the recurrences of the fractions, which do not cancel, stay in
+// double) and round once at the end, so each error is the half ulp of that rounding and a
+// little more; the bounds catch a sum that goes back to double precision, where the
+// cancellations below cost tens of ulp.
 #include <gtest/gtest.h>
 
 #include <boost/math/quadrature/gauss.hpp>
@@ -122,21 +122,22 @@ struct Worst {
 };
 
 // E1 from 1e-10 (the latest times of a fit) to 700 (where it nears the smallest double). The
-// power series below u = 1 loses to the cancellation of -gamma - ln u against its sum, the
-// continued fraction above it to the rounding of its many factors near u = 1: 47.7 ulp at
-// u = 1.03, and within 10 beyond u = 10.
+// power series cancels -gamma - ln u against its sum, the continued fraction rounds its many
+// factors near u = 1 (47.7 ulp at u = 1.03 with the series below 1, summed in double; the series
+// now serves up to 2): measured at most 0.51 ulp, at u = 2.46.
 TEST(SpecialFunctionsUlp, ExponentialIntegralAgainstBoost) {
   Worst worst;
-  for (double u : grid(1e-10, 700.0, 4000, {1.0}))
+  for (double u : grid(1e-10, 700.0, 4000, {1.0, 2.0}))
     worst.add(ulpError(theisW(u), boost::math::expint(1, static_cast<Long>(u))), u);
-  EXPECT_LE(worst.ulps, 48.0) << "at u = " << worst.at;
+  EXPECT_LE(worst.ulps, 1.0) << "at u = " << worst.at;
 }
 
 // K0 from 1e-10 to 700, by itself and as the scaled pair of complex argument on the real axis.
-// The ascending series, up to x = 2, cancels -(ln(x/2) + gamma) I0 against its second sum:
-// 38.8 ulp for K0 at x = 1.96 (34.9 for the scaled K0 of complex argument), where K0 is
-// 0.12 and the two terms above 1. The scaled K1 reaches 12.1 ulp at x = 3.08, in Steed's
-// continued fraction.
+// The ascending series, up to x = 2, cancels -(ln(x/2) + gamma) I0 against its second sum
+// where K0 is 0.12 and the two terms above 1 (38.8 ulp at x = 1.96 in double), and Steed's
+// continued fraction beyond rounds its factors (12.1 ulp for the scaled K1 at x = 3.08 in
+// double): measured at most 0.69 ulp for K0 (x = 2.32), 0.78 for the scaled K0 (x = 2.77)
+// and 1.00 for the scaled K1 (x = 2.14), all three in the fraction.
 TEST(SpecialFunctionsUlp, BesselKOfRealArgumentAgainstBoost) {
   Worst k0, scaled0, scaled1;
   for (double x : grid(1e-10, 700.0, 4000, {2.0, 30.0})) {
@@ -149,17 +150,19 @@ TEST(SpecialFunctionsUlp, BesselKOfRealArgumentAgainstBoost) {
     scaled0.add(ulpError(s0, LongComplex(exact0 * scale)), x);
     scaled1.add(ulpError(s1, LongComplex(exact1 * scale)), x);
   }
-  EXPECT_LE(k0.ulps, 39.0) << "K0 at x = " << k0.at;
-  EXPECT_LE(scaled0.ulps, 35.0) << "exp(x) K0 at x = " << scaled0.at;
-  EXPECT_LE(scaled1.ulps, 13.0) << "exp(x) K1 at x = " << scaled1.at;
+  EXPECT_LE(k0.ulps, 1.0) << "K0 at x = " << k0.at;
+  EXPECT_LE(scaled0.ulps, 1.0) << "exp(x) K0 at x = " << scaled0.at;
+  EXPECT_LE(scaled1.ulps, 1.5) << "exp(x) K1 at x = " << scaled1.at;
 }
 
 // The scaled pair exp(z) K0(z), exp(z) K1(z) on rays of the right half-plane, |z| from 1e-10
 // to 700: the gradual-drainage transform takes them at q = sqrt(p + beta eps^2) with p on the
 // inversion's line Re p = gamma, within 45 degrees of the real axis, and the rays go beyond.
-// The largest errors are where the real axis has them, next to |z| = 2 where the ascending
-// series hands over: 20.4 ulp for K0 (on the real axis), 15.4 for K1 (at 3/8 pi). On the real
-// axis the integral is first checked against Boost.Math, to a hundredth of an ulp.
+// Summed in double, the errors were largest next to |z| = 2, where the ascending series hands
+// over (20.4 ulp for K0 on the real axis, 15.4 for K1 at 3/8 pi); with the sums in long double
+// they are at most 0.85 ulp for K0 (|z| = 3.4, 1/8 pi) and 0.75 for K1 (|z| = 11, on the real
+// axis). On the real axis the integral is first checked against Boost.Math, to a hundredth of an
+// ulp.
 TEST(SpecialFunctionsUlpRecorded, ScaledBesselKOfComplexArgumentAgainstAnIntegral) {
   for (double x : {1e-10, 1e-3, 0.5, 2.0, 7.0, 40.0, 700.0}) {
     const Long exact =
@@ -185,27 +188,24 @@ TEST(SpecialFunctionsUlpRecorded, ScaledBesselKOfComplexArgumentAgainstAnIntegra
       k0.add(ulpError(s0, scaledBesselKByIntegral(0, exact)), size);
       k1.add(ulpError(s1, scaledBesselKByIntegral(1, exact)), size);
     }
-    EXPECT_LE(k0.ulps, 21.0) << "exp(z) K0 at |z| = " << k0.at << ", arg z = " << angle << " pi";
-    EXPECT_LE(k1.ulps, 16.0) << "exp(z) K1 at |z| = " << k1.at << ", arg z = " << angle << " pi";
+    EXPECT_LE(k0.ulps, 1.0) << "exp(z) K0 at |z| = " << k0.at << ", arg z = " << angle << " pi";
+    EXPECT_LE(k1.ulps, 1.0) << "exp(z) K1 at |z| = " << k1.at << ", arg z = " << angle << " pi";
   }
 }
 
-// W(u, a) for u from 1e-8 to 700 and a from 1e-6 to 100. Its panels in s = ln y take
-// exp(-y) at y = exp(s), rounded to a double: an error of some u ulp in exp(-y) where y is
-// near u, as large as the condition number of W in u itself. So the error grows with u:
-// measured at most 5.7 (1 + u) ulp (2630 ulp at u = 592, a relative 3e-13),
-// and 33 ulp at the smallest u for a = 100; the bound is 40 + 6 u.
+// W(u, a) for u from 1e-8 to 700 and a from 1e-6 to 100. exp(-y - a^2/(4y)) turns a relative
+// error of y, or of the lower end ln u, into one some y times larger: with y = exp(s) and ln u
+// rounded to doubles the error grew with u, to 5.7 (1 + u) ulp (2630 ulp at u = 592). Formed
+// in long double from s it is measured at most 1.78 ulp (a = 100, u = 644), no longer growing
+// with u.
 TEST(SpecialFunctionsUlp, HantushAgainstAnIntegral) {
   for (double a : {1e-6, 1e-3, 0.1, 1.0, 10.0, 100.0}) {
-    Worst excess;  // the error less the bound, in ulp
-    excess.ulps = -1e300;
-    for (double u : grid(1e-8, 700.0, 300)) {
-      const double e =
-          ulpError(hantushW(u, a), hantushByIntegral(static_cast<Long>(u), static_cast<Long>(a)));
-      excess.add(e - (40.0 + 6.0 * u), u);
-    }
-    EXPECT_LE(excess.ulps, 0.0) << "a = " << a << ": " << excess.ulps
-                                << " ulp beyond the bound at u = " << excess.at;
+    Worst worst;
+    for (double u : grid(1e-8, 700.0, 300))
+      worst.add(
+          ulpError(hantushW(u, a), hantushByIntegral(static_cast<Long>(u), static_cast<Long>(a))),
+          u);
+    EXPECT_LE(worst.ulps, 2.0) << "a = " << a << " at u = " << worst.at;
   }
 }
 

@@ -1,13 +1,13 @@
-// The special functions of the generator in units in the last place of their double results,
-// over the whole range that the programs reach, against independent long-double references:
-// Boost.Math for E1, K0 and K1 of real argument, and quadratures of integral representations
-// for K0 and K1 of complex argument and for Hantush's function. The Stehfest inversion
-// magnifies an error of K0 about 1e9-fold, so the bounds are tight: each is the largest error
-// measured on these grids, rounded up to the next half ulp. The functions sum their series and
-// fractions in long double (the recurrences of the fractions, which do not cancel, stay in
-// double) and round once at the end, so each error is the half ulp of that rounding and a
-// little more; the bounds catch a sum that goes back to double precision, where the
-// cancellations below cost tens of ulp.
+// The well functions of the generator (E1, K0 and K1, Hantush's W(u, a)) in units in the last
+// place of their double results, over the whole range that the programs reach, against independent
+// long-double references: Boost.Math for E1, K0 and K1 of real argument, and quadratures of
+// integral representations for K0 and K1 of complex argument and for Hantush's function. The
+// Stehfest inversion magnifies an error of K0 about 1e9-fold, so the bounds are tight: each is the
+// largest error measured on these grids, rounded up to the next half ulp. The functions sum their
+// series and fractions in long double (the recurrences of the fractions, which do not cancel, stay
+// in double) and round once at the end, so each error is the half ulp of that rounding and a little
+// more; the bounds catch a sum that goes back to double precision, where the cancellations below
+// cost tens of ulp.
 #include <gtest/gtest.h>
 
 #include <boost/math/quadrature/gauss.hpp>
@@ -125,7 +125,7 @@ struct Worst {
 // power series cancels -gamma - ln u against its sum, the continued fraction rounds its many
 // factors near u = 1 (47.7 ulp at u = 1.03 with the series below 1, summed in double; the series
 // now serves up to 2): measured at most 0.51 ulp, at u = 2.46.
-TEST(SpecialFunctionsUlp, ExponentialIntegralAgainstBoost) {
+TEST(WellFunctionsUlp, ExponentialIntegralAgainstBoost) {
   Worst worst;
   for (double u : grid(1e-10, 700.0, 4000, {1.0, 2.0}))
     worst.add(ulpError(theisW(u), boost::math::expint(1, static_cast<Long>(u))), u);
@@ -138,7 +138,7 @@ TEST(SpecialFunctionsUlp, ExponentialIntegralAgainstBoost) {
 // continued fraction beyond rounds its factors (12.1 ulp for the scaled K1 at x = 3.08 in
 // double): measured at most 0.69 ulp for K0 (x = 2.32), 0.78 for the scaled K0 (x = 2.77)
 // and 1.00 for the scaled K1 (x = 2.14), all three in the fraction.
-TEST(SpecialFunctionsUlp, BesselKOfRealArgumentAgainstBoost) {
+TEST(WellFunctionsUlp, BesselKOfRealArgumentAgainstBoost) {
   Worst k0, scaled0, scaled1;
   for (double x : grid(1e-10, 700.0, 4000, {2.0, 30.0})) {
     const Long exact0 = boost::math::cyl_bessel_k(0, static_cast<Long>(x));
@@ -163,7 +163,7 @@ TEST(SpecialFunctionsUlp, BesselKOfRealArgumentAgainstBoost) {
 // they are at most 0.85 ulp for K0 (|z| = 3.4, 1/8 pi) and 0.75 for K1 (|z| = 11, on the real
 // axis). On the real axis the integral is first checked against Boost.Math, to a hundredth of an
 // ulp.
-TEST(SpecialFunctionsUlpRecorded, ScaledBesselKOfComplexArgumentAgainstAnIntegral) {
+TEST(WellFunctionsUlpRecorded, ScaledBesselKOfComplexArgumentAgainstAnIntegral) {
   for (double x : {1e-10, 1e-3, 0.5, 2.0, 7.0, 40.0, 700.0}) {
     const Long exact =
         boost::math::cyl_bessel_k(0, static_cast<Long>(x)) * std::exp(static_cast<Long>(x));
@@ -198,7 +198,7 @@ TEST(SpecialFunctionsUlpRecorded, ScaledBesselKOfComplexArgumentAgainstAnIntegra
 // rounded to doubles the error grew with u, to 5.7 (1 + u) ulp (2630 ulp at u = 592). Formed
 // in long double from s it is measured at most 1.78 ulp (a = 100, u = 644), no longer growing
 // with u.
-TEST(SpecialFunctionsUlp, HantushAgainstAnIntegral) {
+TEST(WellFunctionsUlp, HantushAgainstAnIntegral) {
   for (double a : {1e-6, 1e-3, 0.1, 1.0, 10.0, 100.0}) {
     Worst worst;
     for (double u : grid(1e-8, 700.0, 300))

@@ -35,10 +35,16 @@ double lnTheisW(double u) {
                           : -u - std::log(u) + std::log(theisTail(u));
 }
 
+// The relative error of the time-domain integral's sD: its absolute error is about 1e-13 (full
+// penetration) or 1e-12 (partial), what its tests show.
+double timeDomainError(const typecurves::NeumanCase& c, double sD) {
+  const double absolute = c.geometry.fullPenetration ? 1e-13 : 1e-12;
+  return sD > 0.0 ? absolute / sD : HUGE_VAL;
+}
+
 // The node values, each from the route that is exact there, and the ts from which on all are
-// proved. Where the time-domain integral is used its error is taken as 1e-13 absolute (full
-// penetration) or 1e-12 (partial), what its tests show; where that is a large part of a tiny
-// drawdown, the early-time inversion, which estimates its own error, is tried as well.
+// proved: where the time-domain integral's error is a large part of a tiny drawdown, the
+// early-time inversion, which estimates its own error, is tried as well.
 double nodeValues(const typecurves::NeumanCase& c, const std::vector<double>& ts, double h,
                   std::vector<double>& lnValue) {
   const int count = static_cast<int>(ts.size());
@@ -50,11 +56,10 @@ double nodeValues(const typecurves::NeumanCase& c, const std::vector<double>& ts
   while (first < count && ts[first] < timeDomainFrom) ++first;
   typecurves::neumanTimeCurve(c, ts.data() + first, count - first, sD.data() + first);
   lnValue.assign(count, 0.0);
-  const double absolute = c.geometry.fullPenetration ? 1e-13 : 1e-12;
   const typecurves::MoenchCase m{c, {}};
   for (int k = 0; k < count; ++k) {
     const bool timeDomain = k >= first;
-    error[k] = timeDomain && sD[k] > 0.0 ? absolute / sD[k] : HUGE_VAL;
+    error[k] = timeDomain ? timeDomainError(c, sD[k]) : HUGE_VAL;
     lnValue[k] = std::log(std::max(sD[k], kSmallest));
     if (error[k] <= kCurveTolerance) continue;
     double estimate = HUGE_VAL;
@@ -106,8 +111,7 @@ bool curveProvedAt(const typecurves::MoenchCase& c, double ts) {
   if (!gradual && ts >= kCurveEarliest) {
     double sD = 0.0;
     typecurves::neumanTimeCurve(c.aquifer, &ts, 1, &sD);
-    const double absolute = c.aquifer.geometry.fullPenetration ? 1e-13 : 1e-12;
-    if (sD > 0.0 && absolute / sD <= kCurveTolerance) return true;
+    if (timeDomainError(c.aquifer, sD) <= kCurveTolerance) return true;
   }
   double error = HUGE_VAL;
   typecurves::earlyLogDrawdown(c, ts, &error);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/fit.h"
+#include "core/tests/synthetic.h"
 #include "core/units.h"
 
 namespace pumpfit {
@@ -82,16 +83,10 @@ TEST(Registry, EveryRecordIsWhole) {
 // 0.07 m3/s in 12 m of aquifer, an observation well at 20 m and, for the records with skin and
 // storage, the pumped well itself (radius 0.1 m).
 pumpfit::Test twoWells(bool pumpedWell) {
-  pumpfit::Test test;
-  test.rate = 0.07;
-  test.thickness = 12.0;
-  Well well;
-  well.name = "obs";
-  well.radius = 20.0;
-  test.wells.push_back(well);
+  pumpfit::Test test = synthetic::emptyTest();
+  test.wells.push_back(synthetic::emptyWell("obs", 20.0));
   if (pumpedWell) {
-    well.name = "pumped";
-    well.radius = 0.1;
+    Well well = synthetic::emptyWell("pumped", 0.1);
     well.inPumpedWell = true;
     test.wells.push_back(well);
   }

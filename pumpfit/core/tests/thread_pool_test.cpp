@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/fit.h"
+#include "core/tests/synthetic.h"
 
 namespace pumpfit {
 namespace {
@@ -112,12 +113,8 @@ TEST(ThreadPool, AnExceptionReachesTheCaller) {
 // A whole fit, whose start and searches and curves all run side by side, starts no thread of
 // its own: the process has the pool's threads and its first.
 TEST(ThreadPool, AFitStartsNoThreadOfItsOwn) {
-  pumpfit::Test test;
-  test.rate = 0.07;
-  test.thickness = 12.0;
-  Well well;
-  well.name = "obs";
-  well.radius = 20.0;
+  pumpfit::Test test = synthetic::emptyTest();
+  Well well = synthetic::emptyWell("obs", 20.0);
   for (int i = 1; i <= 40; ++i)
     well.points.push_back({10.0 * std::pow(1.25, i), 0.02 * std::log(1.0 + i), i, i});
   test.wells.push_back(well);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "family.h"
+#include "file_replace.h"
 #include "program_info.h"
 
 namespace {
@@ -35,10 +36,12 @@ int main(int argc, char** argv) {
       return fail("cannot write to the standard output", 1);
     return 0;
   }
-  std::FILE* file = std::fopen(options.outputPath.c_str(), "wb");
-  if (!file) return fail("cannot create " + options.outputPath, 1);
-  bool ok = writeAll(file, text);
-  ok = (std::fclose(file) == 0) && ok;
-  if (!ok) return fail("cannot write " + options.outputPath, 1);
+  // Written beside the target and renamed over it when complete, as every output file of the
+  // programs: a full disk leaves the earlier file as it was.
+  filereplace::WriteFault fault;
+  if (!filereplace::replaceFileSet({{options.outputPath, text}}, ".typecurves-out",
+                                   ".typecurves-old", fault)) {
+    return fail("cannot write " + options.outputPath + ": " + fault.why, 1);
+  }
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "ascii_case.h"
+#include "file_replace.h"
 
 namespace unconfit {
 
@@ -69,114 +70,34 @@ bool isBadName(const std::string& path) {
   return path.empty() || path.find('\0') != std::string::npos || path.back() == '/';
 }
 
-bool writeAll(int fd, const std::string& contents) {
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t written = ::write(fd, contents.data() + done, contents.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;  // a device that takes nothing more is full
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-// The folder part of a path, for the new file beside the old one and for its fsync.
-std::string folderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
-}
-
-// Makes the rename itself lasting; a folder that cannot be opened or synced is no fault of
-// the save, whose file is already complete in its place.
-void syncFolder(const std::string& path) {
-  int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// The permissions the new file takes: those of the file it replaces, or those a newly created
-// file gets under the process's file-creation mask.
-mode_t modeForReplacement(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // The temporary file of a save: hidden, beside the file it becomes and named after it, so that
 // a save cut short (the program killed between its steps) leaves at most one such file for a
-// name, which the next save of that name takes over. A name too long to be lengthened is cut.
-std::string temporaryPathFor(const std::string& folder, std::string name) {
-  constexpr std::string_view kSuffix = ".unconfit-save";
-  constexpr std::size_t kLongestName = 255;
-  const std::size_t room = kLongestName - 1 - kSuffix.size();
-  if (name.size() > room) name.resize(room);
-  return folder + "." + name + std::string(kSuffix);
-}
-
-std::string nameOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// name, which the next save of that name takes over.
+std::string temporaryPathFor(const std::string& folder, const std::string& name) {
+  return filereplace::temporaryPathFor(folder, name, ".unconfit-save");
 }
 
 // Attempts at the lock of a temporary file another save holds, and the wait between them: a
-// save takes milliseconds, so two seconds in all.
+// save takes milliseconds, so two seconds in all. A second save of the same name meanwhile
+// waits for the first.
 constexpr int kLockAttempts = 200;
 constexpr useconds_t kLockWait = 10000;
-
-// Opens the temporary file, new or left by a save cut short, and holds it locked. A second save
-// of the same name meanwhile waits for the first; the file locked must still be the one of that
-// name, since the save that held it before may have put it in its place or removed it. -1 with
-// errno on failure.
-int openTemporary(const std::string& temporary) {
-  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      int fault = errno;
-      ::close(fd);
-      if (fault != EWOULDBLOCK) {
-        errno = fault;
-        return -1;
-      }
-      ::usleep(kLockWait);
-      continue;
-    }
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(fd, &opened) == 0 && ::lstat(temporary.c_str(), &named) == 0 &&
-        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-      if (S_ISREG(opened.st_mode)) return fd;
-      ::close(fd);
-      errno = EISDIR;
-      return -1;
-    }
-    ::close(fd);
-  }
-  errno = EBUSY;
-  return -1;
-}
 
 enum class Placement { replace, newName };
 
 // Puts the complete temporary file in its place: over an earlier file, or only where no file
 // of that name is (the fault is then EEXIST).
 bool putInPlace(const std::string& temporary, const std::string& path, Placement placement) {
-  if (placement == Placement::replace) return ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+  const filereplace::SystemCalls& calls = filereplace::systemCalls();
+  if (placement == Placement::replace) return calls.rename(temporary.c_str(), path.c_str()) == 0;
+  if (calls.renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the exclusive rename: a second name, which may not exist yet, and
   // then the first one goes.
-  if (::link(temporary.c_str(), path.c_str()) != 0) return false;
-  ::unlink(temporary.c_str());
+  if (calls.link(temporary.c_str(), path.c_str()) != 0) return false;
+  calls.unlink(temporary.c_str());
   return true;
 }
 
@@ -186,37 +107,22 @@ bool putInPlace(const std::string& temporary, const std::string& path, Placement
 bool saveThroughTemporary(const std::string& path, const std::string& temporary,
                           const std::string& contents, mode_t mode, Placement placement,
                           std::string& message) {
-  int fd = openTemporary(temporary);
+  const filereplace::SystemCalls& calls = filereplace::systemCalls();
+  int fd = filereplace::openLockedTemporary(temporary, kLockAttempts, kLockWait);
   if (fd < 0) return fail(errno, Access::write, message);
-  bool ok = ::ftruncate(fd, 0) == 0 && ::fchmod(fd, mode) == 0 && writeAll(fd, contents) &&
-            ::fsync(fd) == 0 && putInPlace(temporary, path, placement);
+  bool ok = calls.ftruncate(fd, 0) == 0 && calls.fchmod(fd, mode) == 0 &&
+            filereplace::writeAll(fd, contents) && calls.fsync(fd) == 0 &&
+            putInPlace(temporary, path, placement);
   if (!ok) {
     int fault = errno;
-    ::unlink(temporary.c_str());
-    ::close(fd);
+    calls.unlink(temporary.c_str());
+    calls.close(fd);
     return fail(fault, Access::write, message);
   }
   // The lock goes with the descriptor, once the file stands under its name.
-  ::close(fd);
-  syncFolder(path);
+  calls.close(fd);
+  filereplace::syncFolder(path);
   return true;
-}
-
-// Only plain files are data: a save must not replace a folder, a device or a pipe.
-bool isPlainFileOrNone(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
-}
-
-// A name that is a symbolic link saves to the file it leads to, so that the link stays.
-std::string savedPath(const std::string& path) {
-  struct stat info {};
-  if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* target = ::realpath(path.c_str(), nullptr);
-  if (target == nullptr) return path;
-  std::string resolved = target;
-  std::free(target);
-  return resolved;
 }
 
 }  // namespace
@@ -298,9 +204,11 @@ bool replaceTextFile(const std::string& typedName, const std::string& contents,
   // would spoil every later match, so the library is write-protected for saves.
   if (namesCurveLibrary(typedName)) return fail(EROFS, Access::write, message);
   // Any other name opens as typed.
-  std::string path = savedPath(typedName);
+  // A name that is a symbolic link saves to the file it leads to, so that the link stays.
+  std::string path = filereplace::followLink(typedName);
   if (isBadName(path)) return fail(EINVAL, Access::write, message);
-  if (!isPlainFileOrNone(path)) return fail(EISDIR, Access::write, message);
+  // Only plain files are data: a save must not replace a folder, a device or a pipe.
+  if (!filereplace::isPlainFileOrNone(path)) return fail(EISDIR, Access::write, message);
   // A file that may not be written stays protected, although the folder would let a new file
   // take its place.
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
@@ -308,15 +216,17 @@ bool replaceTextFile(const std::string& typedName, const std::string& contents,
   }
   // The new text goes to a file of its own beside the old one and takes the old one's place
   // only when it is complete on the disk: a failure leaves the earlier file as it was.
-  return saveThroughTemporary(path, temporaryPathFor(folderOf(path), nameOf(path)), contents,
-                              modeForReplacement(path), Placement::replace, message);
+  return saveThroughTemporary(
+      path, temporaryPathFor(filereplace::folderOf(path), filereplace::nameOf(path)), contents,
+      filereplace::modeForReplacement(path), Placement::replace, message);
 }
 
 bool createTextFile(const std::string& path, const std::string& temporaryName,
                     const std::string& contents, std::string& message) {
   if (isBadName(path)) return fail(EINVAL, Access::write, message);
-  return saveThroughTemporary(path, temporaryPathFor(folderOf(path), nameOf(temporaryName)),
-                              contents, modeForReplacement(path), Placement::newName, message);
+  return saveThroughTemporary(
+      path, temporaryPathFor(filereplace::folderOf(path), filereplace::nameOf(temporaryName)),
+      contents, filereplace::modeForReplacement(path), Placement::newName, message);
 }
 
 }  // namespace unconfit

@@ -101,11 +101,18 @@ std::string followLink(const std::string& path) {
 int openLockedTemporary(const std::string& temporary, int attempts, useconds_t wait) {
   const SystemCalls& calls = systemCalls();
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    const int fd = calls.open(temporary.c_str(),
-                              O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Made anew where there is none, so that a file this call made and cannot lock goes again.
+    constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = calls.open(temporary.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    const bool made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+      fd = calls.open(temporary.c_str(), kFlags, 0);
+      if (fd < 0 && errno == ENOENT) continue;  // removed between the two
+    }
     if (fd < 0) return -1;
     if (calls.flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int fault = errno;
+      if (made && fault != EWOULDBLOCK) calls.unlink(temporary.c_str());
       calls.close(fd);
       if (fault != EWOULDBLOCK) {
         errno = fault;

@@ -280,6 +280,26 @@ TEST(Command, BadOptionsExitNonZeroWithTheReason) {
   EXPECT_EQ(folderNames(folder.path), "");
 }
 
+// -o is written beside its target and renamed over it: on a full disk (here a file size limit
+// below the family's size) the command ends with status 1 and the reason, and the earlier file
+// stays as it was with nothing beside it; a device is never written over.
+TEST(Command, AFullDiskLeavesTheEarlierOutputAsItWas) {
+  ScratchDir folder;
+  const std::string out = folder.write("OUT.DAT", "earlier");
+  ChildSetup setup;
+  setup.arguments = {"--full", "-o", out};
+  setup.fileSizeLimit = 4096;
+  const ChildRun run = runChild(TYPECURVES_EXE, "", setup);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "typecurves: cannot write " + out + ": File too large\n");
+  EXPECT_EQ(readBytes(out), "earlier");
+  EXPECT_EQ(folderNames(folder.path), "OUT.DAT");
+  const ChildRun device = runCommand({"--full", "-o", "/dev/null"});
+  EXPECT_EQ(device.status, 1);
+  EXPECT_EQ(device.errors, "typecurves: cannot write /dev/null: is a device, not a regular file\n");
+}
+
 TEST(Command, HelpExitsZero) {
   const ChildRun run = runCommand({"--help"});
   ASSERT_TRUE(run.exited);

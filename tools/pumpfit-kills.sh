@@ -79,7 +79,7 @@ while [ "$kills" -lt "$kills_wanted" ]; do
     while [ "$written" -eq 0 ] && [ -r "/proc/$pid/io" ]; do
       while read -r key value; do
         [ "$key" = "wchar:" ] && written=$value
-      done <"/proc/$pid/io" 2>/dev/null
+      done 2>/dev/null <"/proc/$pid/io"
     done
     pause_us $(((RANDOM * 32768 + RANDOM) % 8000))
   else

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -214,6 +215,7 @@ TEST(ReplaceFileSet, ASetKilledBeforeAnyCallLeavesWholeTargetsAndOnlyTheFixedNam
     ASSERT_TRUE(replace(files, fault)) << fault.why;
     EXPECT_EQ(folderNames(folder.path), "r.json r.pdf r.png");
   }
+  std::printf("%d kills, one before each system call of the set\n", calls);
 }
 
 }  // namespace

@@ -43,54 +43,53 @@ void markExtremes(const std::vector<PlotMark>& marks, bool used, std::vector<boo
   }
 }
 
-// The grid's frame: log10 of the time axis across, the drawable values' extent up.
-struct GridFrame {
-  double timeLo = 0.0, timeSpan = 1.0;
-  double valueLo = 0.0, valueSpan = 1.0;
+// Where each mark stands on the grid, as fractions from 0 to 1 of the log-time axis and of the
+// drawable values' extent; x < 0 for a mark that cannot be drawn. Worked out once: the grid
+// is tried at several sizes.
+struct GridPlaces {
+  std::vector<double> x, y;
 };
 
-GridFrame gridFrame(const std::vector<PlotMark>& marks, const AxisRange& time, bool logValues) {
-  GridFrame frame;
-  frame.timeLo = std::log10(time.lo);
-  frame.timeSpan = std::max(std::log10(time.hi) - frame.timeLo, 1e-300);
+GridPlaces gridPlaces(const std::vector<PlotMark>& marks, const AxisRange& time, bool logValues) {
+  const double timeLo = std::log10(time.lo);
+  const double timeSpan = std::max(std::log10(time.hi) - timeLo, 1e-300);
+  GridPlaces places{std::vector<double>(marks.size(), -1.0), std::vector<double>(marks.size())};
   double lo = 0.0, hi = 0.0;
   bool any = false;
-  for (const PlotMark& m : marks) {
-    if (!drawable(m, logValues)) continue;
-    const double v = gridValue(m.value, logValues);
-    lo = any ? std::min(lo, v) : v;
-    hi = any ? std::max(hi, v) : v;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    if (!drawable(marks[i], logValues)) continue;
+    places.x[i] = std::clamp((std::log10(marks[i].time) - timeLo) / timeSpan, 0.0, 1.0);
+    places.y[i] = gridValue(marks[i].value, logValues);
+    lo = any ? std::min(lo, places.y[i]) : places.y[i];
+    hi = any ? std::max(hi, places.y[i]) : places.y[i];
     any = true;
   }
-  frame.valueLo = lo;
   // All the values alike: one row.
-  frame.valueSpan = hi > lo ? hi - lo : 1.0;
-  return frame;
+  const double span = hi > lo ? hi - lo : 1.0;
+  for (size_t i = 0; i < marks.size(); ++i) places.y[i] = (places.y[i] - lo) / span;
+  return places;
 }
 
-int cellIndex(double value, double lo, double span, int cells) {
-  const double f = (value - lo) / span * cells;
-  return std::clamp(static_cast<int>(f), 0, cells - 1);
+int cellIndex(double fraction, int cells) {
+  return std::clamp(static_cast<int>(fraction * cells), 0, cells - 1);
 }
 
 // Marks each drawable mark that is the first of its kind in its cell of a columns x rows
 // grid; returns how many it marked.
-size_t takeCells(const std::vector<PlotMark>& marks, const GridFrame& frame, bool logValues,
-                 int columns, int rows, std::vector<bool>& taken) {
+size_t takeCells(const std::vector<PlotMark>& marks, const GridPlaces& places, int columns,
+                 int rows, std::vector<bool>& taken) {
   // One bit for a used mark, one for a left-out one, per cell.
   std::vector<uint8_t> cells(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
   size_t count = 0;
   for (size_t i = 0; i < marks.size(); ++i) {
     taken[i] = false;
-    const PlotMark& m = marks[i];
-    if (!drawable(m, logValues)) continue;
-    const int column = cellIndex(std::log10(m.time), frame.timeLo, frame.timeSpan, columns);
-    const int row = cellIndex(gridValue(m.value, logValues), frame.valueLo, frame.valueSpan, rows);
-    uint8_t& cell = cells[static_cast<size_t>(row) * static_cast<size_t>(columns) +
-                          static_cast<size_t>(column)];
-    const uint8_t bit = m.used ? 1 : 2;
-    if (cell & bit) continue;
-    cell |= bit;
+    if (places.x[i] < 0.0) continue;
+    const size_t cell =
+        static_cast<size_t>(cellIndex(places.y[i], rows)) * static_cast<size_t>(columns) +
+        static_cast<size_t>(cellIndex(places.x[i], columns));
+    const uint8_t bit = marks[i].used ? 1 : 2;
+    if (cells[cell] & bit) continue;
+    cells[cell] |= bit;
     taken[i] = true;
     ++count;
   }
@@ -102,10 +101,10 @@ size_t takeCells(const std::vector<PlotMark>& marks, const GridFrame& frame, boo
 std::vector<PlotMark> thinMarks(const std::vector<PlotMark>& marks, const AxisRange& time,
                                 bool logValues, size_t limit) {
   if (marks.size() <= limit) return marks;
-  const GridFrame frame = gridFrame(marks, time, logValues);
+  const GridPlaces places = gridPlaces(marks, time, logValues);
   std::vector<bool> keep(marks.size(), false);
   int columns = 1024, rows = 512;
-  while (takeCells(marks, frame, logValues, columns, rows, keep) > limit && columns > 1) {
+  while (takeCells(marks, places, columns, rows, keep) > limit && columns > 1) {
     columns /= 2;
     rows = std::max(rows / 2, 1);
   }

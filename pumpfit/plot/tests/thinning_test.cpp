@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "plot/pdf_report.h"
@@ -111,7 +112,7 @@ TEST(ThinningTest, TheExtremesOfEachKindStaySoTheAxesDoNotMove) {
   all[50000] = {all[50000].time, 1e-9, true};    // least positive
   all[50001] = {all[50001].time, -3.0, true};    // least and largest in magnitude
   all[50002] = {all[50002].time, 500.0, false};  // greatest, left out
-  all[50003] = {all[50003].time, NAN, true};
+  all[50003] = {all[50003].time, std::numeric_limits<double>::quiet_NaN(), true};
   const std::vector<PlotMark> kept = thinMarks(all, fiveDecades, true);
   for (size_t i : {size_t{0}, all.size() - 1, size_t{50000}, size_t{50001}, size_t{50002}}) {
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),

@@ -95,7 +95,7 @@ for program in "${programs[@]}"; do
   fi
   echo "$line"
 done
-# pumpfit draws with the module installed beside it, in /usr/lib/pumpfit.
+# pumpfit draws with the module installed beside it, in /usr/lib/pumpfit/modules.
 pumpfit --units ft --plot "$work/ione.png" --report "$work/ione.pdf" \
   /usr/share/unconfit/examples/ione.toml >/dev/null || fail "the installed pumpfit cannot draw"
 [ -s "$work/ione.png" ] && [ -s "$work/ione.pdf" ] || fail "the installed pumpfit drew no pictures"

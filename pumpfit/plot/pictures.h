@@ -1,8 +1,8 @@
 // The pictures as the command reaches them. Cairo and Pango, and the forty libraries under
 // them (fontconfig, FreeType, HarfBuzz, X11's), take some milliseconds to load and relocate at
 // every start; a fit that draws nothing should not wait for them. So the drawing code is a
-// module of its own, lib/pumpfit/pumpfit-pictures.so under the program's prefix (in the build
-// tree as installed), which the command opens only when a picture is asked.
+// module of its own, lib/pumpfit/modules/pumpfit-pictures.so under the program's prefix (in the
+// build tree as installed), which the command opens only when a picture is asked.
 #pragma once
 
 #include <string>
@@ -34,7 +34,7 @@ struct PictureModule {
 // The module's one exported name: a function returning its table.
 constexpr char pictureModuleEntry[] = "pumpfit_picture_module";
 
-// The module beside the program (lib/pumpfit/pumpfit-pictures.so up from the folder of the
+// The module beside the program (lib/pumpfit/modules/pumpfit-pictures.so up from the folder of the
 // running executable, as /proc/self/exe names it; no environment variable or working folder
 // is looked at), opened on the first call and kept. Null, with a message naming the file and
 // what failed, when it is missing, cannot be loaded or is of another version.

@@ -29,7 +29,8 @@ struct MovedPrograms {
   std::string work = copy.file("work");
   // pumpfit's drawing module, where the build lays it out beside bin/.
   fs::path pictures =
-      copy.file("lib/pumpfit") + "/" + fs::path(PUMPFIT_PICTURES).filename().string();
+      fs::path(copy.path) /
+      fs::path(PUMPFIT_PICTURES).lexically_relative(fs::path(PUMPFIT).parent_path().parent_path());
 
   MovedPrograms() {
     fs::create_directories(bin);

@@ -34,9 +34,9 @@ struct PictureModule {
 // The module's one exported name: a function returning its table.
 constexpr char pictureModuleEntry[] = "pumpfit_picture_module";
 
-// The module beside the program (lib/pumpfit/modules/pumpfit-pictures.so up from the folder of the
-// running executable, as /proc/self/exe names it; no environment variable or working folder
-// is looked at), opened on the first call and kept. Null, with a message naming the file and
+// The module beside the program (lib/pumpfit/modules/pumpfit-pictures.so up from the folder
+// of the running executable, as /proc/self/exe names it; no environment variable or working
+// folder is looked at), opened on the first call and kept. Null, with a message naming the file and
 // what failed, when it is missing, cannot be loaded or is of another version.
 const PictureModule* pictureModule(std::string& error);
 

@@ -95,6 +95,10 @@ for program in "${programs[@]}"; do
   fi
   echo "$line"
 done
+# pumpfit draws with the module installed beside it, in /usr/lib/pumpfit/modules.
+pumpfit --units ft --plot "$work/ione.png" --report "$work/ione.pdf" \
+  /usr/share/unconfit/examples/ione.toml >/dev/null || fail "the installed pumpfit cannot draw"
+[ -s "$work/ione.png" ] && [ -s "$work/ione.pdf" ] || fail "the installed pumpfit drew no pictures"
 # A whole match on the installed example with the installed curves: the published values of
 # the Ione test come out, and the screens are those of the build tree's replay.
 session=' O/usr/share/unconfit/examples/ione.dat<Enter>110<Enter>24<Enter><Alt-E>EDDD<Left><Left>B11<Enter>53<snap> 5'
@@ -115,7 +119,8 @@ cd "$source"
 step "removing the package"
 remove_installed
 list_packages | cmp -s - "$packages_before" || fail "the installed packages differ from before"
-for path in /usr/bin/unconfit /usr/share/unconfit /usr/libexec/unconfit /usr/share/doc/$package \
+for path in /usr/bin/unconfit /usr/share/unconfit /usr/libexec/unconfit /usr/lib/pumpfit \
+            /usr/share/doc/$package \
             /usr/share/applications/unconfit.desktop; do
   [ ! -e "$path" ] || fail "$path is left after the removal"
 done

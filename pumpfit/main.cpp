@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "core/fit.h"
-#include "plot/pdf_report.h"
-#include "plot/plot.h"
+#include "plot/pictures.h"
 #include "program_info.h"
 #include "read/input.h"
 #include "read/options.h"
@@ -47,15 +46,19 @@ std::vector<pumpfit::OutputFile> requestedFiles(const pumpfit::Options& options)
   return files;
 }
 
-// The pictures' formats follow from their names: checked with the paths, before the work.
+// The pictures' formats follow from their names: checked with the paths, before the work. The
+// drawing module is opened here, so that a run asking for a picture it cannot draw costs no fit.
 bool checkPictureNames(const pumpfit::Options& options, std::string& error) {
-  pumpfit::PlotFormat format;
-  if (options.plot && !pumpfit::plotFormatOf(*options.plot, format, error)) {
+  if (!options.plot && !options.report) return true;
+  const pumpfit::PictureModule* pictures = pumpfit::pictureModule(error);
+  if (pictures == nullptr) return false;
+  int format = 0;
+  if (options.plot && !pictures->plotFormatOf(*options.plot, format, error)) {
     error = "--plot " + error;
     return false;
   }
-  if (options.report && (!pumpfit::plotFormatOf(*options.report, format, error) ||
-                         format != pumpfit::PlotFormat::pdf)) {
+  if (options.report && (!pictures->plotFormatOf(*options.report, format, error) ||
+                         format != pumpfit::pdfPictureFormat)) {
     error = "--report " + *options.report + ": the report is a PDF file (name it .pdf)";
     return false;
   }
@@ -70,15 +73,15 @@ bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& op
     return pumpfit::modelDrawdown(read.test, well, result, times);
   };
   const pumpfit::PlotOptions plotOptions{options.title.value_or(""), options.smoothing};
+  const pumpfit::PictureModule* pictures = pumpfit::pictureModule(error);
+  if (pictures == nullptr) return false;
   if (file.option == "--report") {
-    const pumpfit::PdfReport report =
-        pumpfit::makePdfReport(read.test, result, model, plotOptions, pumpfit::todayUtc());
-    return pumpfit::renderPdfReport(report, bytes, error);
+    return pictures->report(read.test, result, model, plotOptions, bytes, error);
   }
-  pumpfit::PlotFormat format;
-  return pumpfit::plotFormatOf(file.path, format, error) &&
-         pumpfit::renderPlot(pumpfit::makePlotData(read.test, result, model, plotOptions), format,
-                             options.plotWidth, options.plotHeight, bytes, error);
+  int format = 0;
+  return pictures->plotFormatOf(file.path, format, error) &&
+         pictures->plot(read.test, result, model, plotOptions, format, options.plotWidth,
+                        options.plotHeight, bytes, error);
 }
 
 std::string contentsFor(const std::string& option, const pumpfit::ReadTest& read,

@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "plot/axis.h"
 #include "plot/derivative.h"
+#include "plot/thinning.h"
 #include "read/quantity.h"
 
 namespace pumpfit {
@@ -176,6 +177,8 @@ PlotData makePlotData(const Test& test, const FitResult& result, const ModelDraw
     addCurves(data.wells[w], w, timeRange, timeFactor, lengthFactor, data.kind == PlotKind::logLog,
               model);
   }
+  // The derivative is taken of every pair above; the picture draws what it can show.
+  thinPlotData(data);
   return data;
 }
 

@@ -72,7 +72,8 @@ struct PlotOptions {
 
 // Fills the record: times and lengths into the first well's input units, each pair's use from
 // the result (and the straight line's pairs for Cooper-Jacob), the curves sampled on a grid
-// over the whole decades of the data's times.
+// over the whole decades of the data's times; the marks of a long record thinned to what a
+// picture shows (thinning.h).
 PlotData makePlotData(const Test& test, const FitResult& result, const ModelDrawdown& model,
                       const PlotOptions& options);
 

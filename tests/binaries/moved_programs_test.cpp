@@ -27,6 +27,10 @@ struct MovedPrograms {
   std::string bin = copy.file("bin");
   std::string library = copy.file("share/unconfit");
   std::string work = copy.file("work");
+  // pumpfit's drawing module, where the build lays it out beside bin/.
+  fs::path pictures =
+      fs::path(copy.path) /
+      fs::path(PUMPFIT_PICTURES).lexically_relative(fs::path(PUMPFIT).parent_path().parent_path());
 
   MovedPrograms() {
     fs::create_directories(bin);
@@ -36,6 +40,8 @@ struct MovedPrograms {
       fs::copy_file(program, fs::path(bin) / fs::path(program).filename());
     }
     fs::copy(BUILD_SHARE_DIR, library, fs::copy_options::recursive);
+    fs::create_directories(pictures.parent_path());
+    fs::copy_file(PUMPFIT_PICTURES, pictures);
     fs::copy_file(std::string(EXAMPLES_DIR) + "/ione.dat", work + "/ione.dat");
   }
   std::string program(const std::string& name) const { return bin + "/" + name; }
@@ -100,6 +106,36 @@ TEST(MovedPrograms, PumpfitFindsTheNearestBundledCurveBesideItselfOrSaysWhereItL
             std::string::npos)
       << missing.output;
   EXPECT_EQ(missing.output.find("nearest curve of the bundled family"), std::string::npos);
+}
+
+ChildRun plot(const std::string& program, const std::string& folder) {
+  ChildSetup setup;
+  setup.folder = folder;
+  setup.arguments = {"--plot", "ione.png", std::string(EXAMPLES_DIR) + "/ione.toml"};
+  return runChild(program, "", setup);
+}
+
+TEST(MovedPrograms, PumpfitDrawsWithTheModuleBesideItselfOrSaysItIsMissing) {
+  const MovedPrograms moved;
+  const ChildRun drawn = plot(moved.program("pumpfit"), moved.work);
+  EXPECT_EQ(drawn.status, 0) << drawn.errors;
+  EXPECT_TRUE(fs::exists(moved.work + "/ione.png"));
+  fs::remove(moved.work + "/ione.png");
+
+  // The build tree's module stays, and is not taken instead; the fit is not run for nothing.
+  fs::remove_all(moved.copy.file("lib"));
+  ASSERT_TRUE(fs::exists(PUMPFIT_PICTURES));
+  const ChildRun missing = plot(moved.program("pumpfit"), moved.work);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.output, "");
+  EXPECT_NE(
+      missing.errors.find("pumpfit: cannot load the drawing module: " + moved.pictures.string()),
+      std::string::npos)
+      << missing.errors;
+  EXPECT_FALSE(fs::exists(moved.work + "/ione.png"));
+  // A run without a picture needs no module.
+  const ChildRun text = nearestCurve(moved.program("pumpfit"), moved.work);
+  EXPECT_EQ(text.status, 0) << text.errors;
 }
 
 }  // namespace

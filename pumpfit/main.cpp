@@ -71,8 +71,8 @@ bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& op
   };
   const pumpfit::PlotOptions plotOptions{options.title.value_or(""), options.smoothing};
   if (file.option == "--report") {
-    const pumpfit::PdfReport report =
-        pumpfit::makePdfReport(read.test, result, model, plotOptions, pumpfit::todayUtc());
+    const pumpfit::PdfReport report = pumpfit::makePdfReport(read.test, result, model, plotOptions,
+                                                             pumpfit::todayUtc(), read.report);
     return pumpfit::renderPdfReport(report, bytes, error);
   }
   pumpfit::PlotFormat format;
@@ -83,7 +83,7 @@ bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& op
 
 std::string contentsFor(const std::string& option, const pumpfit::ReadTest& read,
                         const pumpfit::FitResult& result) {
-  if (option == "--json") return pumpfit::formatJson(result);
+  if (option == "--json") return pumpfit::formatJson(result, read.report);
   if (option == "--residual-table") return pumpfit::formatResidualTable(read.test, result);
   return pumpfit::unconfitDataFile(read.test, 0, result.wells.front(), read.unconfitUnits);
 }
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   const bool jsonOnStdout = options.json && *options.json == "-";
   const std::string report = pumpfit::formatReport(read, result, extras);
   if (!writeStream(jsonOnStdout ? stderr : stdout, report) ||
-      (jsonOnStdout && !writeStream(stdout, pumpfit::formatJson(result)))) {
+      (jsonOnStdout && !writeStream(stdout, pumpfit::formatJson(result, read.report)))) {
     return fail("cannot write to the standard output");
   }
   return result.converged ? kFitted : kNotConverged;

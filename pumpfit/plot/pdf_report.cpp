@@ -174,8 +174,10 @@ std::string todayUtc() {
 }
 
 PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDrawdown& model,
-                        const PlotOptions& options, const std::string& date) {
+                        const PlotOptions& options, const std::string& date,
+                        const ReportFields& fields) {
   PdfReport report;
+  report.fields = givenFields(fields);
   report.plot = makePlotData(test, result, model, options);
   report.title = report.plot.title;
   // The page carries the title, and its table the parameters: the picture's box keeps the
@@ -293,6 +295,56 @@ TextTable parameterTable(const PdfReport& report) {
   return table;
 }
 
+// The header block of the report's fields in a light frame: two pairs of label and text a row,
+// each long text (the notes) across the whole width below them.
+Block fieldsBlock(cairo_t* cr, const std::vector<ReportField>& fields) {
+  TextTable table;
+  table.columnGap = 10.0;
+  std::vector<std::string> longOnes;
+  std::vector<std::string> row;
+  for (const ReportField& f : fields) {
+    const std::string value = escapeMarkup(f.value);
+    if (std::string(f.key) == "notes" || measureText(cr, value, bodyStyle).width > 150.0) {
+      longOnes.push_back("<b>" + escapeMarkup(f.label) + "</b>  " + value);
+      continue;
+    }
+    row.push_back("<b>" + escapeMarkup(f.label) + "</b>");
+    row.push_back(value);
+    if (row.size() == 4) {
+      table.rows.push_back({row, bodyStyle, ink});
+      row.clear();
+    }
+  }
+  if (!row.empty()) {
+    row.resize(4);
+    table.rows.push_back({row, bodyStyle, ink});
+  }
+  const TableSize size = measureTable(cr, table);
+  const double pad = 6.0;
+  double height = table.rows.empty() ? 0.0 : size.height;
+  std::vector<double> paragraphs;
+  for (const std::string& text : longOnes) {
+    paragraphs.push_back(paragraphHeight(cr, text, bodyStyle, contentWidth - 2.0 * pad));
+    height += paragraphs.back() + 2.0;
+  }
+  const double boxHeight = height + 2.0 * pad;
+  return {boxHeight + 10.0,
+          [table, size, longOnes, paragraphs, boxHeight, pad](cairo_t* c, double y) {
+            const double top = y + 8.0;
+            drawBoxBackground(c, margin, top, contentWidth, boxHeight, 7.0);
+            double at = top + pad;
+            if (!table.rows.empty()) {
+              drawTable(c, table, size, margin + pad, at);
+              at += size.height;
+            }
+            setColour(c, ink);
+            for (size_t i = 0; i < longOnes.size(); ++i) {
+              drawParagraph(c, longOnes[i], margin + pad, at, bodyStyle, contentWidth - 2.0 * pad);
+              at += paragraphs[i] + 2.0;
+            }
+          }};
+}
+
 std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
   std::vector<Block> blocks;
   TextTable head;
@@ -304,6 +356,7 @@ std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
        true,
        0.2});
   blocks.push_back(tableBlock(cr, head));
+  if (!report.fields.empty()) blocks.push_back(fieldsBlock(cr, report.fields));
   blocks.push_back(headingBlock(cr, "Test"));
   blocks.push_back(tableBlock(cr, labelValueTable(report.test)));
   blocks.push_back(headingBlock(cr, "Parameters"));
@@ -524,7 +577,12 @@ std::vector<Block> tableParts(cairo_t* cr, const PdfReport& report, double first
 void drawFooter(cairo_t* cr, const PdfReport& report, int page, int pages) {
   setColour(cr, softInk);
   const double y = pageHeight - margin + 8.0;
-  drawText(cr, escapeMarkup(report.title), margin, y, smallStyle, Align::start, Align::start);
+  std::string left = report.title;
+  for (const ReportField& f : report.fields) {
+    if (std::string(f.key) == "project" || std::string(f.key) == "client")
+      left += " \u00b7 " + f.value;
+  }
+  drawText(cr, escapeMarkup(left), margin, y, smallStyle, Align::start, Align::start);
   drawText(cr, fmt::format("page {} of {}", page, pages), pageWidth - margin, y, smallStyle,
            Align::end, Align::start);
 }

@@ -1,7 +1,8 @@
 // The report a consultant attaches: A4 pages with the title, date and program version, the
-// test, the parameters with their 95 % intervals and units, the plot, the fit statistics and
-// warnings on the first page, and the data table (time, drawdown, fitted, residual) from the
-// second page on.
+// report's fields (project, client, site, ...) in a header block, the test, the parameters with
+// their 95 % intervals and units, the plot, the fit statistics and warnings on the first page, and
+// the data table (time, drawdown, fitted, residual) from the second page on; a footer on every page
+// with the title, the project and "page N of M".
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/fit.h"
 #include "core/test.h"
 #include "plot/plot_data.h"
+#include "read/settings.h"
 
 namespace pumpfit {
 
@@ -26,6 +28,7 @@ struct ReportRow {
 
 struct PdfReport {
   std::string title;
+  std::vector<ReportField> fields;                        // the header's, as given
   std::string date;                                       // "2026-12-22"
   std::string program;                                    // "pumpfit 1.0.0"
   std::vector<std::pair<std::string, std::string>> test;  // label, value (plain text)
@@ -47,7 +50,8 @@ constexpr int maxTablePages = 2;
 
 // Fills the report of a fit; the plot as makePlotData makes it.
 PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDrawdown& model,
-                        const PlotOptions& options, const std::string& date);
+                        const PlotOptions& options, const std::string& date,
+                        const ReportFields& fields = {});
 
 // Today's date in UTC, "YYYY-MM-DD".
 std::string todayUtc();

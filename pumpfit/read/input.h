@@ -22,6 +22,7 @@ struct ReadTest {
   std::string thickness;            // as given
   std::vector<std::string> radius;  // per well, as given
   UnconfitUnits unconfitUnits;      // the input's units, for --unconfit
+  ReportFields report;              // the report's header: the command line's over [report]
 };
 
 // Reads the whole file; false with "cannot read FILE: why".

@@ -124,6 +124,12 @@ bool toOptions(const Setting&, SettingTarget& target, SettingValue& value, std::
   return true;
 }
 
+template <auto field>
+bool toReport(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  assign(target.test->report.*field, value);
+  return true;
+}
+
 bool screen(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
   const auto depths = std::get<std::array<double, 2>>(value);
   target.well->observation = Observation{ObservationKind::screen, depths[0], depths[1]};
@@ -229,6 +235,34 @@ bool fix(const Setting& setting, SettingTarget& target, SettingValue& value, std
   }
   fixed.push_back({name, number});
   return true;
+}
+
+// --report-field KEY=VALUE: the key of a [report] field, stored as that row stores it.
+bool reportField(const Setting& setting, SettingTarget& target, SettingValue& value,
+                 std::string& why) {
+  const std::string v = std::get<std::string>(value);
+  const std::size_t equals = v.find('=');
+  if (equals == std::string::npos || equals == 0) {
+    why = refusal(setting, v);
+    return false;
+  }
+  const std::string key = v.substr(0, equals);
+  const Setting* field = findKey(key, Place::report);
+  if (!field) {
+    std::string keys;
+    for (const Setting& row : settingTable()) {
+      if (row.place != Place::report) continue;
+      keys += (keys.empty() ? "" : ", ") + std::string(row.key);
+    }
+    why = fmt::format("unknown field {} (the fields are {})", quoted(key), keys);
+    return false;
+  }
+  SettingValue text;
+  if (!readArgument(*field, v.substr(equals + 1), text, why)) {
+    why = fmt::format("{}: {}", key, why);
+    return false;
+  }
+  return field->store(*field, target, text, why);
 }
 
 // One side of --size: digits only, within the bounds.
@@ -499,6 +533,15 @@ const Setting kSettings[] = {
              "statistics, warnings and the data table",
      .expected = "an empty file name",
      .store = toOptions<&Options::report>},
+    {.option = "--report-field",
+     .form = Form::own,
+     .section = Section::output,
+     .argument = "K=TEXT",
+     .help = "a field K of the report's header, as in [report]: project,\n"
+             "client, site, well, test_date, analyst, checked_by or notes,\n"
+             "e.g. client=\"Town of Ione\" (given again for each field)",
+     .expected = "--report-field takes K=TEXT, e.g. client=\"Town of Ione\"",
+     .store = reportField},
     {.option = "--title",
      .form = Form::text,
      .section = Section::output,
@@ -538,6 +581,47 @@ const Setting kSettings[] = {
     {.key = "name", .place = Place::top, .form = Form::text, .store = toTest<&TestSettings::name>},
     {.key = "name", .place = Place::well, .form = Form::text, .store = wellName},
     {.key = "table", .place = Place::well, .form = Form::text, .store = wellTable},
+    // The fields of [report], the report's header (--report-field takes them too).
+    {.key = "project",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty project",
+     .store = toReport<&ReportFields::project>},
+    {.key = "client",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty client",
+     .store = toReport<&ReportFields::client>},
+    {.key = "site",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty site",
+     .store = toReport<&ReportFields::site>},
+    {.key = "well",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty well",
+     .store = toReport<&ReportFields::well>},
+    {.key = "test_date",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty test_date",
+     .store = toReport<&ReportFields::testDate>},
+    {.key = "analyst",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty analyst",
+     .store = toReport<&ReportFields::analyst>},
+    {.key = "checked_by",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty checked_by",
+     .store = toReport<&ReportFields::checkedBy>},
+    {.key = "notes",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty notes",
+     .store = toReport<&ReportFields::notes>},
     {.key = "pumped_well",
      .place = Place::well,
      .form = Form::flag,

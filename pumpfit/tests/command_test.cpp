@@ -228,6 +228,32 @@ TEST(Command, ALongWellNameReachesTheWarningsWhole) {
       << run.output;
 }
 
+// The report's fields of [report] and --report-field reach the JSON, the command line's over
+// the description's, in the order of the header; the text report is as it was without them.
+TEST(Command, TheReportFieldsReachTheJson) {
+  ScratchDir folder;
+  writeBytes(folder.file("fields.toml"),
+             "rate = \"1170 gpm\"\nthickness = \"39.4 ft\"\n"
+             "[report]\nclient = \"Town of Ione\"\nproject = \"Stage 2\"\n"
+             "analyst = \"A. Analyst\"\n"
+             "[[well]]\ntable = \"" +
+                 kIoneCsv + "\"\nradius = \"63 ft\"\nlength_unit = \"ft\"\n");
+  const ChildRun run = pumpfit({"--units", "ft", "--model", "theis", "--report-field",
+                                "analyst=B. Other", "--report-field", "notes=late pairs only",
+                                "--json", "-", folder.file("fields.toml")});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(run.output);
+  EXPECT_EQ(doc.begin().key(), "report");
+  EXPECT_EQ(doc["report"].dump(),
+            R"({"project":"Stage 2","client":"Town of Ione","analyst":"B. Other",)"
+            R"("notes":"late pairs only"})");
+  const ChildRun plain =
+      pumpfit({"--units", "ft", "--model", "theis", "--json", "-", folder.file("fields.toml")});
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_EQ(nlohmann::json::parse(plain.output)["report"]["analyst"], "A. Analyst");
+  EXPECT_EQ(plain.errors, run.errors) << "the text report does not show the fields";
+}
+
 TEST(Command, TheisOnTheUnconfitExampleLeavesSyOut) {
   const ChildRun run =
       pumpfit({"--model", "theis", "--json", "-", kSource + "/examples/ionem.dat"});

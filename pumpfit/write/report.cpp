@@ -228,7 +228,7 @@ std::string formatReport(const ReadTest& read, const FitResult& result,
          wellsSection(read, result, extras) + warningsSection(read, result);
 }
 
-std::string formatJson(const FitResult& result) {
+std::string formatJson(const FitResult& result, const ReportFields& fields) {
   using Json = nlohmann::ordered_json;
   Json parameters = Json::object();
   for (const Estimate& e : result.parameters) {
@@ -251,6 +251,12 @@ std::string formatJson(const FitResult& result) {
     wells.push_back(w);
   }
   Json document;
+  const std::vector<ReportField> given = givenFields(fields);
+  if (!given.empty()) {
+    Json report = Json::object();
+    for (const ReportField& f : given) report[f.key] = f.value;
+    document["report"] = report;
+  }
   document["model"] = modelWord(result);
   document["points_used"] = result.pointsUsed;
   document["rmse"] = rmseOut(result);

@@ -30,8 +30,8 @@ std::string formatReport(const ReadTest& read, const FitResult& result, const Re
 
 // The JSON document: model, points_used, rmse, residuals, converged, parameters (value,
 // unit, ci95 or null, determined, fixed) and wells (name, radius, radius_unit, beta or null,
-// points_used).
-std::string formatJson(const FitResult& result);
+// points_used); first, when any is given, the report's fields (report: {project, client, ...}).
+std::string formatJson(const FitResult& result, const ReportFields& fields = {});
 
 // CSV of well, time (in the well's time unit), observed and fitted drawdown (in the output
 // length unit) and residual, one line per pair the fit used.

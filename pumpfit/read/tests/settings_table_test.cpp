@@ -22,6 +22,7 @@ bool parse(std::vector<const char*> args, Options& options, std::string& error) 
 std::string descriptionWith(const Setting& setting, const std::string& value) {
   const std::string line = std::string(setting.key) + " = " + value + "\n";
   if (setting.place == Place::top) return line + "[[well]]\ntable = \"a.csv\"\n";
+  if (setting.place == Place::report) return "[report]\n" + line + "[[well]]\ntable = \"a.csv\"\n";
   if (std::string(setting.key) == "table") return "[[well]]\n" + line;
   return "[[well]]\ntable = \"a.csv\"\n" + line;
 }
@@ -80,6 +81,7 @@ const Sample kSamples[] = {
     {"--unconfit", nullptr, Place::none, "u.dat", nullptr},
     {"--plot", nullptr, Place::none, "p.svg", nullptr},
     {"--report", nullptr, Place::none, "r.pdf", nullptr},
+    {"--report-field", nullptr, Place::none, "client=Town of Ione", nullptr},
     {"--title", nullptr, Place::none, "Well 7", nullptr},
     {"--size", nullptr, Place::none, "800x500", nullptr},
     {"--smoothing", nullptr, Place::none, "0.5", nullptr},
@@ -89,6 +91,14 @@ const Sample kSamples[] = {
     {nullptr, "name", Place::well, nullptr, "\"observation well\""},
     {nullptr, "table", Place::well, nullptr, "\"logs/deep.csv\""},
     {nullptr, "pumped_well", Place::well, nullptr, "true"},
+    {nullptr, "project", Place::report, nullptr, "\"Water supply 2025\""},
+    {nullptr, "client", Place::report, nullptr, "\"Town of Ione\""},
+    {nullptr, "site", Place::report, nullptr, "\"Ione, Colorado\""},
+    {nullptr, "well", Place::report, nullptr, "\"PW-1\""},
+    {nullptr, "test_date", Place::report, nullptr, "\"1970-05-01\""},
+    {nullptr, "analyst", Place::report, nullptr, "\"A. Analyst\""},
+    {nullptr, "checked_by", Place::report, nullptr, "\"C. Checker\""},
+    {nullptr, "notes", Place::report, nullptr, "\"Observation well at mid-depth.\""},
 };
 
 bool sameName(const char* a, const char* b) {
@@ -297,6 +307,9 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "                        or .pdf (semi-log with the straight line for cooper-jacob)\n"
       "  --report FILE.pdf     a report of one or more A4 pages: test, parameters, plot, fit\n"
       "                        statistics, warnings and the data table\n"
+      "  --report-field K=TEXT a field K of the report's header, as in [report]: project,\n"
+      "                        client, site, well, test_date, analyst, checked_by or notes,\n"
+      "                        e.g. client=\"Town of Ione\" (given again for each field)\n"
       "  --title TEXT          the title of plot and report (default: the test's name, else\n"
       "                        the data file's name)\n"
       "  --size WxH            the PNG's size in pixels (default 1600x1000)\n"
@@ -307,6 +320,67 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "\n"
       "Exit status: 0 fitted, 1 the fit did not converge (the best point is reported),\n"
       "2 bad input or options.\n");
+}
+
+// Every field of [report] is a --report-field KEY=VALUE with the same stored result; a later
+// one replaces an earlier; unknown keys and values without a key are refused with the fields.
+TEST(SettingsTable, ReportFieldsFromTheCommandLineAndFromReport) {
+  int fields = 0;
+  for (const Setting& setting : settingTable()) {
+    if (setting.place != Place::report) continue;
+    ++fields;
+    Options options;
+    std::string error;
+    const std::string arg = std::string(setting.key) + "=a value, with = in it";
+    ASSERT_TRUE(parse({"--report-field", arg.c_str(), "in.csv"}, options, error)) << error;
+    TestDescription d;
+    InputError fault;
+    ASSERT_TRUE(parseKey(setting, "\"a value, with = in it\"", d, fault))
+        << formatInputError(fault);
+    EXPECT_EQ(options.test.report, d.settings.report) << setting.key;
+    const std::vector<ReportField> given = givenFields(options.test.report);
+    ASSERT_EQ(given.size(), 1u) << setting.key;
+    EXPECT_STREQ(given[0].key, setting.key);
+    EXPECT_EQ(given[0].value, "a value, with = in it");
+  }
+  EXPECT_EQ(fields, 8);
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parse({"--report-field", "client=A", "--report-field=client=B", "--report-field",
+                     "analyst=C", "in.csv"},
+                    options, error));
+  EXPECT_EQ(options.test.report.client, "B");
+  EXPECT_EQ(options.test.report.analyst, "C");
+  const std::pair<const char*, const char*> refused[] = {
+      {"customer=A",
+       "--report-field: unknown field \"customer\" (the fields are project, client, site, well, "
+       "test_date, analyst, checked_by, notes)"},
+      {"Town of Ione",
+       "--report-field: --report-field takes K=TEXT, e.g. client=\"Town of Ione\" (got \"Town "
+       "of Ione\")"},
+      {"=A",
+       "--report-field: --report-field takes K=TEXT, e.g. client=\"Town of Ione\" (got \"=A\")"},
+      {"client=", "--report-field: client: an empty client"},
+  };
+  for (const auto& [arg, message] : refused) {
+    EXPECT_FALSE(parse({"--report-field", arg, "in.csv"}, options, error)) << arg;
+    EXPECT_EQ(error, message) << arg;
+  }
+  // The description's fields under the command line's, field by field.
+  ReportFields file, line;
+  file.client = "from the file";
+  file.site = "the site";
+  line.client = "from the line";
+  const ReportFields merged = mergedFields(line, file);
+  EXPECT_EQ(merged.client, "from the line");
+  EXPECT_EQ(merged.site, "the site");
+  TestDescription d;
+  InputError fault;
+  EXPECT_FALSE(parseDescription("[report]\ncustomer = \"A\"\n[[well]]\ntable = \"a\"\n", "d.toml",
+                                d, fault));
+  EXPECT_EQ(fault.message, "unknown key \"customer\" in [report]");
+  EXPECT_FALSE(parseDescription("report = \"A\"\n[[well]]\ntable = \"a\"\n", "d.toml", d, fault));
+  EXPECT_EQ(fault.message, "report must be a table of its own: [report]");
 }
 
 // Two settings of one group on the command line and in one [[well]], in either order.

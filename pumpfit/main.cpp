@@ -83,7 +83,9 @@ bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& op
 
 std::string contentsFor(const std::string& option, const pumpfit::ReadTest& read,
                         const pumpfit::FitResult& result) {
-  if (option == "--json") return pumpfit::formatJson(result, read.report);
+  if (option == "--json") {
+    return pumpfit::formatJson(result, read.report, pumpfit::straightLines(read.test, result));
+  }
   if (option == "--residual-table") return pumpfit::formatResidualTable(read.test, result);
   return pumpfit::unconfitDataFile(read.test, 0, result.wells.front(), read.unconfitUnits);
 }
@@ -151,7 +153,9 @@ int main(int argc, char** argv) {
   const bool jsonOnStdout = options.json && *options.json == "-";
   const std::string report = pumpfit::formatReport(read, result, extras);
   if (!writeStream(jsonOnStdout ? stderr : stdout, report) ||
-      (jsonOnStdout && !writeStream(stdout, pumpfit::formatJson(result, read.report)))) {
+      (jsonOnStdout &&
+       !writeStream(stdout, pumpfit::formatJson(result, read.report,
+                                                pumpfit::straightLines(read.test, result))))) {
     return fail("cannot write to the standard output");
   }
   return result.converged ? kFitted : kNotConverged;

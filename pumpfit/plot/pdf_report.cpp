@@ -15,6 +15,7 @@
 #include "plot/text.h"
 #include "read/quantity.h"
 #include "version.h"
+#include "write/report.h"
 
 namespace pumpfit {
 
@@ -78,6 +79,11 @@ std::vector<std::pair<std::string, std::string>> testLines(const Test& test,
   return lines;
 }
 
+// Metres per unit of the first well's drawdowns, in which the plot and the table stand.
+double factorOf(const Test& test) {
+  return metresPer(test.wells.empty() ? LengthUnit::m : test.wells[0].lengthUnit);
+}
+
 std::vector<std::pair<std::string, std::string>> statisticLines(const Test& test,
                                                                 const FitResult& result,
                                                                 const PlotData& plot) {
@@ -96,6 +102,17 @@ std::vector<std::pair<std::string, std::string>> statisticLines(const Test& test
                                        (log ? " log10 cycles" : " " + plot.lengthUnit)});
   for (const WellFit& w : result.wells) {
     if (w.beta > 0.0) lines.push_back({"beta, " + w.name, formatNumber(w.beta)});
+  }
+  // The straight line's slope and intercept, in the data's units: what a reviewer reads off
+  // the semi-log plot by hand.
+  const std::vector<StraightLine> straight = straightLines(test, result);
+  for (size_t k = 0; k < straight.size() && k < test.wells.size(); ++k) {
+    const std::string of = test.wells.size() > 1 ? ", " + test.wells[k].name : "";
+    lines.push_back(
+        {"drawdown a log cycle" + of,
+         formatNumber(straight[k].perLogCycle / factorOf(test)) + " " + plot.lengthUnit});
+    lines.push_back({"t0" + of, formatNumber(straight[k].t0 / secondsPer(test.wells[k].timeUnit)) +
+                                    " " + timeUnitWord(test.wells[k].timeUnit)});
   }
   return lines;
 }

@@ -131,12 +131,15 @@ PlotData makePlotData(const Test& test, const FitResult& result, const ModelDraw
   const double lengthFactor = metresPer(lengthUnit);
   data.timeUnit = timeUnitWord(timeUnit);
   data.lengthUnit = lengthUnitWord(lengthUnit);
-  const bool logResiduals = result.residuals == Residuals::log10;
+  const bool logFit = result.residuals == Residuals::log10;
+  // The semi-log plot's panel stands under a linear drawdown axis: its residuals are in the
+  // drawdown's unit, whatever the fit weighed.
+  const bool logResiduals = logFit && data.kind != PlotKind::semiLog;
   data.residualTitle =
       logResiduals ? "residual (log<sub>10</sub>)" : "residual (" + data.lengthUnit + ")";
-  data.rms = "rms residual " +
-             (logResiduals ? formatNumber(result.rmse) + " (log<sub>10</sub>)"
-                           : formatNumber(result.rmse / lengthFactor) + " " + data.lengthUnit);
+  data.rms =
+      "rms residual " + (logFit ? formatNumber(result.rmse) + " (log<sub>10</sub>)"
+                                : formatNumber(result.rmse / lengthFactor) + " " + data.lengthUnit);
 
   for (int w = 0; w < static_cast<int>(test.wells.size()); ++w) {
     const Well& well = test.wells[w];

@@ -305,7 +305,10 @@ bool readInput(const Options& options, ReadTest& read, InputError& error) {
 bool makeFitOptions(const Options& options, const Test& test, FitOptions& fit, std::string& error) {
   fit = FitOptions{};
   fit.model = options.model;
-  fit.residuals = options.residuals;
+  // Cooper-Jacob's line is fitted as the method draws it, in drawdown on a linear axis.
+  const Model* model = findModel(options.model);
+  fit.residuals = options.residuals.value_or(model && model->straightLine ? Residuals::linear
+                                                                          : Residuals::log10);
   fit.units = options.units;
   fit.fixed = options.fixed;
   const TimeUnit unit = test.wells.empty() ? TimeUnit::min : test.wells[0].timeUnit;

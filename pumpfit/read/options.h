@@ -33,7 +33,9 @@ struct Options {
   WellSettings well;  // --well and --piezometer set its observation
   // The fit.
   std::string model = "neuman";  // a word of modelWords() (core/model.h)
-  Residuals residuals = Residuals::log10;
+  // None given: linear for a straight-line model (Cooper-Jacob's own measure, drawdown), else
+  // log10 (makeFitOptions).
+  std::optional<Residuals> residuals;
   std::optional<TimeBound> from;
   std::optional<TimeBound> to;
   std::vector<NumberRange> excluded;

@@ -42,7 +42,7 @@ constexpr std::array<Word, 3> kLevelKinds = {{
 
 constexpr std::array<Word, 2> kResiduals = {{
     {"log10", static_cast<int>(Residuals::log10), " (default)"},
-    {"linear", static_cast<int>(Residuals::linear), ""},
+    {"linear", static_cast<int>(Residuals::linear), " (default for cooper-jacob)"},
 }};
 
 constexpr std::array<Word, 2> kOutputUnits = {{

@@ -254,6 +254,32 @@ TEST(Command, TheReportFieldsReachTheJson) {
   EXPECT_EQ(plain.errors, run.errors) << "the text report does not show the fields";
 }
 
+// Cooper-Jacob on the Ione example: fitted in drawdown unless --residuals says otherwise, and
+// its line's drawdown a log cycle and t0 as the hand formulas give them from T and S: 2.303 Q
+// / (4 pi T) with Q = 1170 gpm = 225 225 ft3/d, and r^2 S / (2.25 T) with r = 63 ft, in min.
+TEST(Command, CooperJacobFitsInDrawdownAndGivesItsLine) {
+  const ChildRun run =
+      pumpfit({"--units", "ft", "--model", "cooper-jacob", "--json", "-", kIoneToml});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const nlohmann::json doc = nlohmann::json::parse(run.output);
+  EXPECT_EQ(doc["residuals"], "linear");
+  const double T = doc["parameters"]["T"]["value"].get<double>();
+  const double S = doc["parameters"]["S"]["value"].get<double>();
+  const double q = 1170.0 * 3.785411784e-3 * 1440.0 / std::pow(0.3048, 3);
+  const nlohmann::json& well = doc["wells"][0];
+  EXPECT_NEAR(well["drawdown_per_log_cycle"].get<double>(),
+              std::log(10.0) * q / (4.0 * 3.14159265358979323846 * T), 1e-9);
+  EXPECT_EQ(well["drawdown_unit"], "ft");
+  EXPECT_NEAR(well["t0"].get<double>(), 63.0 * 63.0 * S / (2.25 * T) * 1440.0, 1e-9);
+  EXPECT_EQ(well["t0_unit"], "min");
+  EXPECT_NE(run.errors.find("  model cooper-jacob, residuals linear\n"), std::string::npos)
+      << run.errors;
+  const ChildRun logFit = pumpfit({"--units", "ft", "--model", "cooper-jacob", "--residuals",
+                                   "log10", "--json", "-", kIoneToml});
+  ASSERT_EQ(logFit.status, 0) << logFit.errors;
+  EXPECT_EQ(nlohmann::json::parse(logFit.output)["residuals"], "log10");
+}
+
 TEST(Command, TheisOnTheUnconfitExampleLeavesSyOut) {
   const ChildRun run =
       pumpfit({"--model", "theis", "--json", "-", kSource + "/examples/ionem.dat"});

@@ -185,6 +185,14 @@ std::string wellsSection(const ReadTest& read, const FitResult& result,
     out +=
         "  the straight line of Cooper-Jacob through pairs " + linePairs(read.test, result) + "\n";
   }
+  const std::vector<StraightLine> lines = straightLines(read.test, result);
+  for (std::size_t k = 0; k < lines.size() && k < result.wells.size(); ++k) {
+    out += fmt::format("  {}: {} {} a log cycle of time, t0 {} {}\n", result.wells[k].name,
+                       formatNumber(outputLength(lines[k].perLogCycle, result.units)),
+                       outputLengthWord(result.units),
+                       formatNumber(lines[k].t0 / secondsPer(lines[k].timeUnit)),
+                       timeUnitWord(lines[k].timeUnit));
+  }
   if (!extras.unconfitWell.empty()) {
     out += "  the unconfit data file holds " + extras.unconfitWell + "\n";
   }
@@ -228,7 +236,23 @@ std::string formatReport(const ReadTest& read, const FitResult& result,
          wellsSection(read, result, extras) + warningsSection(read, result);
 }
 
-std::string formatJson(const FitResult& result, const ReportFields& fields) {
+std::vector<StraightLine> straightLines(const Test& test, const FitResult& result) {
+  std::vector<StraightLine> lines;
+  if (!result.model || !result.model->straightLine || result.values.empty()) return lines;
+  for (std::size_t k = 0; k < test.wells.size(); ++k) {
+    // The line is straight in log t at any time: two points a cycle apart give it whole.
+    const std::vector<double> s = modelDrawdown(test, static_cast<int>(k), result, {1.0, 10.0});
+    StraightLine line;
+    line.timeUnit = test.wells[k].timeUnit;
+    line.perLogCycle = s[1] - s[0];
+    line.t0 = line.perLogCycle > 0.0 ? std::pow(10.0, -s[0] / line.perLogCycle) : 0.0;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string formatJson(const FitResult& result, const ReportFields& fields,
+                       const std::vector<StraightLine>& lines) {
   using Json = nlohmann::ordered_json;
   Json parameters = Json::object();
   for (const Estimate& e : result.parameters) {
@@ -248,6 +272,13 @@ std::string formatJson(const FitResult& result, const ReportFields& fields) {
     w["radius_unit"] = outputLengthWord(result.units);
     w["beta"] = hasBeta(result.model) ? Json(well.beta) : Json(nullptr);
     w["points_used"] = well.pointsUsed;
+    const std::size_t k = wells.size();
+    if (k < lines.size()) {
+      w["drawdown_per_log_cycle"] = outputLength(lines[k].perLogCycle, result.units);
+      w["drawdown_unit"] = outputLengthWord(result.units);
+      w["t0"] = lines[k].t0 / secondsPer(lines[k].timeUnit);
+      w["t0_unit"] = timeUnitWord(lines[k].timeUnit);
+    }
     wells.push_back(w);
   }
   Json document;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/fit.h"
 #include "read/input.h"
@@ -18,6 +19,18 @@ struct NearestCurve {
   double beta = 0.0;
 };
 
+// Cooper-Jacob's straight line of one well, s = ds log10(t / t0): the two numbers a reviewer
+// checks on the semi-log plot by hand.
+struct StraightLine {
+  double perLogCycle = 0.0;           // ds, the drawdown a log cycle of time, m: 2.303 Q / (4 pi T)
+  double t0 = 0.0;                    // s, where the line meets zero drawdown: r^2 S / (2.25 T)
+  TimeUnit timeUnit = TimeUnit::min;  // the well's, in which the reports give t0
+};
+
+// The line of each well of a straight-line model's result, read off the fitted line itself;
+// none for another model.
+std::vector<StraightLine> straightLines(const Test& test, const FitResult& result);
+
 // What the report says beyond the test and the result.
 struct ReportExtras {
   std::optional<NearestCurve> nearest;  // with --unconfit
@@ -30,8 +43,10 @@ std::string formatReport(const ReadTest& read, const FitResult& result, const Re
 
 // The JSON document: model, points_used, rmse, residuals, converged, parameters (value,
 // unit, ci95 or null, determined, fixed) and wells (name, radius, radius_unit, beta or null,
-// points_used); first, when any is given, the report's fields (report: {project, client, ...}).
-std::string formatJson(const FitResult& result, const ReportFields& fields = {});
+// points_used, and for a straight line drawdown_per_log_cycle, drawdown_unit, t0, t0_unit);
+// first, when any is given, the report's fields (report: {project, client, ...}).
+std::string formatJson(const FitResult& result, const ReportFields& fields = {},
+                       const std::vector<StraightLine>& lines = {});
 
 // CSV of well, time (in the well's time unit), observed and fitted drawdown (in the output
 // length unit) and residual, one line per pair the fit used.

@@ -111,6 +111,7 @@ TEST(PlotDataTest, CooperJacobIsSemiLogWithTheLinesPairs) {
   FitResult result = theisResult(c, test);
   result.model = findModel("cooper-jacob");
   for (int i = 10; i < 20; ++i) result.lineUsed.push_back({0, i});
+  result.wells[0].fitted[15] *= 0.9;
   const ModelDrawdown line = [&](int, const std::vector<double>& times) {
     std::vector<double> s;
     for (double t : times) {
@@ -121,6 +122,12 @@ TEST(PlotDataTest, CooperJacobIsSemiLogWithTheLinesPairs) {
   };
   const PlotData data = makePlotData(test, result, line, {});
   EXPECT_EQ(data.kind, PlotKind::semiLog);
+  // A fit on log10 residuals still shows its panel in drawdown under the linear axis.
+  ASSERT_EQ(result.residuals, Residuals::log10);
+  EXPECT_EQ(data.residualTitle, "residual (m)");
+  EXPECT_NEAR(data.wells[0].residual[15].value,
+              test.wells[0].points[15].drawdown - result.wells[0].fitted[15], 1e-12);
+  EXPECT_NE(data.rms.find("log<sub>10</sub>"), std::string::npos) << "the fit's own rms";
   EXPECT_TRUE(data.wells[0].derivative.empty());
   EXPECT_TRUE(data.wells[0].fittedDerivative.time.empty());
   for (int i = 0; i < 20; ++i) EXPECT_EQ(data.wells[0].drawdown[i].used, i >= 10) << i;

@@ -106,7 +106,7 @@ TEST(Options, DefaultsAndFlags) {
   std::string error;
   ASSERT_TRUE(parse({"--full", "in.csv"}, o, error)) << error;
   EXPECT_EQ(o.model, "neuman");
-  EXPECT_EQ(o.residuals, Residuals::log10);
+  EXPECT_FALSE(o.residuals) << "the model's own default";
   EXPECT_EQ(o.units, OutputUnits::m);
   EXPECT_TRUE(o.test.full);
   EXPECT_FALSE(o.json || o.residualTable || o.unconfit);

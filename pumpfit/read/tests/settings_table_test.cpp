@@ -185,7 +185,7 @@ const WordRow kWordRows[] = {
     {"--model", "the model is theis, cooper-jacob, neuman or moench", nullptr,
      [](const Options& o) { return o.model; }},
     {"--residuals", "the residuals are log10 or linear", nullptr,
-     [](const Options& o) { return o.residuals == Residuals::log10 ? "log10" : "linear"; }},
+     [](const Options& o) { return *o.residuals == Residuals::log10 ? "log10" : "linear"; }},
     {"--units", "the output units are m or ft", nullptr,
      [](const Options& o) { return o.units == OutputUnits::m ? "m" : "ft"; }},
 };
@@ -294,7 +294,7 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "Fit:\n"
       "  --model M             theis, cooper-jacob, neuman or moench (gradual drainage)\n"
       "                        (default neuman)\n"
-      "  --residuals R         log10 (default) or linear\n"
+      "  --residuals R         log10 (default) or linear (default for cooper-jacob)\n"
       "  --from T, --to T      the fitted window, in the time unit\n"
       "  --exclude LIST        pair numbers to leave out, e.g. 3,7-9\n"
       "  --fix NAME=VALUE      hold a parameter, e.g. Sy=0.2 (in the output units)\n"

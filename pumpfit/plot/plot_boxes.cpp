@@ -23,6 +23,8 @@ struct Entry {
   Symbol symbol;
   Colour colour;
   std::string label;  // markup
+  MarkShape shape = MarkShape::disc;
+  bool hollow = false;
 };
 
 std::vector<Entry> legendEntries(const PlotData& data) {
@@ -33,14 +35,17 @@ std::vector<Entry> legendEntries(const PlotData& data) {
     for (const PlotMark& m : well.drawdown) anyUnused = anyUnused || !m.used;
   }
   for (size_t w = 0; several && w < data.wells.size(); ++w) {
-    entries.push_back(
-        {Symbol::dotOnLine, wellColour(static_cast<int>(w)), escapeMarkup(data.wells[w].name)});
+    entries.push_back({Symbol::dotOnLine, wellColour(static_cast<int>(w)),
+                       escapeMarkup(data.wells[w].name), wellShape(static_cast<int>(w))});
   }
   const Colour key = several ? ink : wellColour(0);
   if (data.kind == PlotKind::semiLog) {
     entries.push_back({Symbol::dot, key, "pairs of the straight line"});
     entries.push_back({Symbol::line, key, "fitted straight line"});
-    if (anyUnused) entries.push_back({Symbol::dot, unusedGrey, "other pairs"});
+    if (anyUnused) {
+      entries.push_back({Symbol::dot, several ? ink : unusedGrey, "other pairs (open)",
+                         MarkShape::disc, several});
+    }
     return entries;
   }
   entries.push_back({Symbol::dot, key, "observed drawdown"});
@@ -49,7 +54,11 @@ std::vector<Entry> legendEntries(const PlotData& data) {
       {Symbol::triangle, key,
        fmt::format("d<i>s</i>/d ln <i>t</i> of the data (<i>L</i> = {:g})", data.smoothing)});
   entries.push_back({Symbol::dash, key, "d<i>s</i>/d ln <i>t</i> of the model"});
-  if (anyUnused) entries.push_back({Symbol::dot, unusedGrey, "left out of the fit"});
+  if (anyUnused) {
+    entries.push_back({Symbol::dot, several ? ink : unusedGrey,
+                       several ? "left out of the fit (open)" : "left out of the fit",
+                       MarkShape::disc, several});
+  }
   return entries;
 }
 
@@ -64,7 +73,7 @@ void drawSymbol(cairo_t* cr, const Entry& entry, double x, double y, double em) 
   const double w = symbolWidth(em) - 0.6 * em;
   switch (entry.symbol) {
     case Symbol::dot:
-      drawDot(cr, x + w / 2.0, y, entry.colour, markRadius(em));
+      drawMark(cr, x + w / 2.0, y, entry.shape, entry.colour, markRadius(em), entry.hollow);
       break;
     case Symbol::triangle:
       drawTriangle(cr, x + w / 2.0, y, entry.colour, em);
@@ -84,7 +93,7 @@ void drawSymbol(cairo_t* cr, const Entry& entry, double x, double y, double em) 
       cairo_stroke(cr);
       cairo_set_dash(cr, nullptr, 0, 0.0);
       if (entry.symbol == Symbol::dotOnLine)
-        drawDot(cr, x + w / 2.0, y, entry.colour, markRadius(em));
+        drawMark(cr, x + w / 2.0, y, entry.shape, entry.colour, markRadius(em), false);
       break;
   }
 }

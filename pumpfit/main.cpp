@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,48 @@ bool checkPictureNames(const pumpfit::Options& options, std::string& error) {
   return true;
 }
 
+// The plot options of the command line: the kind as the plots name it, the distance plot's
+// time in seconds (0: the latest time all wells share).
+pumpfit::PlotOptions plotOptionsOf(const pumpfit::Options& options, const pumpfit::Test& test) {
+  pumpfit::PlotOptions plot{options.title.value_or(""), options.smoothing, std::nullopt, 0.0};
+  if (options.plotKind) {
+    switch (*options.plotKind) {
+      case pumpfit::PlotChoice::logLog:
+        plot.kind = pumpfit::PlotKind::logLog;
+        break;
+      case pumpfit::PlotChoice::semiLog:
+        plot.kind = pumpfit::PlotKind::semiLog;
+        break;
+      case pumpfit::PlotChoice::composite:
+        plot.kind = pumpfit::PlotKind::composite;
+        break;
+      case pumpfit::PlotChoice::distance:
+        plot.kind = pumpfit::PlotKind::distance;
+        break;
+    }
+  }
+  if (options.distanceTime) plot.distanceTime = pumpfit::boundSeconds(*options.distanceTime, test);
+  return plot;
+}
+
+// Jacob's distance-drawdown line for a test of several wells (its JSON) or when the plot asks
+// for it; a warning when the plot asks and there is none.
+std::optional<pumpfit::DistanceLine> distanceOf(const pumpfit::Options& options,
+                                                const pumpfit::ReadTest& read,
+                                                pumpfit::FitResult& result) {
+  const bool asked = options.plotKind == pumpfit::PlotChoice::distance;
+  if (read.test.wells.size() < 2 && !asked) return std::nullopt;
+  pumpfit::DistanceLine line;
+  std::string why;
+  if (pumpfit::distanceLine(read.test, plotOptionsOf(options, read.test).distanceTime, line, why)) {
+    return line;
+  }
+  if (asked && options.plot) {
+    result.warnings.push_back("--plot-kind distance: " + why + "; the plot is log-log instead");
+  }
+  return std::nullopt;
+}
+
 // The bytes of --plot or --report.
 bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& options,
                      const pumpfit::ReadTest& read, const pumpfit::FitResult& result,
@@ -69,8 +112,11 @@ bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& op
   const pumpfit::ModelDrawdown model = [&](int well, const std::vector<double>& times) {
     return pumpfit::modelDrawdown(read.test, well, result, times);
   };
-  const pumpfit::PlotOptions plotOptions{options.title.value_or(""), options.smoothing};
+  pumpfit::PlotOptions plotOptions = plotOptionsOf(options, read.test);
   if (file.option == "--report") {
+    // The report has its own plots: the fit's own kind first, then for several wells the
+    // composite and the distance-drawdown plots.
+    plotOptions.kind.reset();
     const pumpfit::PdfReport report = pumpfit::makePdfReport(read.test, result, model, plotOptions,
                                                              pumpfit::todayUtc(), read.report);
     return pumpfit::renderPdfReport(report, bytes, error);
@@ -82,9 +128,11 @@ bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& op
 }
 
 std::string contentsFor(const std::string& option, const pumpfit::ReadTest& read,
-                        const pumpfit::FitResult& result) {
+                        const pumpfit::FitResult& result,
+                        const std::optional<pumpfit::DistanceLine>& distance) {
   if (option == "--json") {
-    return pumpfit::formatJson(result, read.report, pumpfit::straightLines(read.test, result));
+    return pumpfit::formatJson(result, read.report, pumpfit::straightLines(read.test, result),
+                               read.test.wells.size() > 1 && distance ? &*distance : nullptr);
   }
   if (option == "--residual-table") return pumpfit::formatResidualTable(read.test, result);
   return pumpfit::unconfitDataFile(read.test, 0, result.wells.front(), read.unconfitUnits);
@@ -140,11 +188,12 @@ int main(int argc, char** argv) {
   if (result.wells.empty()) return fail(options.input + ": the fit gave no wells");
 
   const pumpfit::ReportExtras extras = reportExtras(options, read, result);
+  const std::optional<pumpfit::DistanceLine> distance = distanceOf(options, read, result);
   for (pumpfit::OutputFile& file : files) {
     if (file.option == "--plot" || file.option == "--report") {
       if (!pictureContents(file, options, read, result, file.contents, error)) return fail(error);
     } else {
-      file.contents = contentsFor(file.option, read, result);
+      file.contents = contentsFor(file.option, read, result, distance);
     }
   }
   if (!pumpfit::writeOutputFiles(files, error)) return fail(error);
@@ -153,9 +202,7 @@ int main(int argc, char** argv) {
   const bool jsonOnStdout = options.json && *options.json == "-";
   const std::string report = pumpfit::formatReport(read, result, extras);
   if (!writeStream(jsonOnStdout ? stderr : stdout, report) ||
-      (jsonOnStdout &&
-       !writeStream(stdout, pumpfit::formatJson(result, read.report,
-                                                pumpfit::straightLines(read.test, result))))) {
+      (jsonOnStdout && !writeStream(stdout, contentsFor("--json", read, result, distance)))) {
     return fail("cannot write to the standard output");
   }
   return result.converged ? kFitted : kNotConverged;

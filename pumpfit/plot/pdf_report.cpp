@@ -217,6 +217,21 @@ PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDr
       result.residuals == Residuals::log10 ? "log<sub>10</sub>" : report.plot.lengthUnit;
   report.rows = dataRows(test, result, model);
   report.rowsInTest = static_cast<int>(report.rows.size());
+  if (test.wells.size() > 1) {
+    const std::pair<const char*, PlotKind> kinds[] = {
+        {"Composite plot: every well against t/r\u00b2", PlotKind::composite},
+        {"Distance-drawdown", PlotKind::distance}};
+    for (const auto& [heading, kind] : kinds) {
+      PlotOptions more = options;
+      more.kind = kind;
+      std::string why;
+      PlotData plot = makePlotData(test, result, model, more, &why);
+      if (!why.empty()) continue;
+      plot.title.clear();
+      if (kind != PlotKind::distance) plot.parameters.clear();
+      report.morePlots.push_back({heading, std::move(plot)});
+    }
+  }
   return report;
 }
 
@@ -387,6 +402,16 @@ std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
                       drawPlot(c, plot, layoutPlot(c, plot, contentWidth, plotHeight, 7.2));
                       cairo_restore(c);
                     }});
+  for (const auto& [heading, more] : report.morePlots) {
+    blocks.push_back(headingBlock(cr, heading));
+    const double height = contentWidth * 0.6;
+    blocks.push_back({height + 4.0, [&more, height](cairo_t* c, double y) {
+                        cairo_save(c);
+                        cairo_translate(c, margin, y + 4.0);
+                        drawPlot(c, more, layoutPlot(c, more, contentWidth, height, 7.2));
+                        cairo_restore(c);
+                      }});
+  }
   blocks.push_back(headingBlock(cr, "Fit"));
   blocks.push_back(tableBlock(cr, labelValueTable(report.statistics)));
   if (report.correlationNames.size() > 1) {

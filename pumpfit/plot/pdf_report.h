@@ -42,6 +42,9 @@ struct PdfReport {
   std::vector<ReportRow> rows;
   int rowsInTest = 0;  // before any thinning (rows holds fewer when the table is long)
   PlotData plot;
+  // For a test of several wells, the composite and the distance-drawdown plots, each under
+  // its heading.
+  std::vector<std::pair<std::string, PlotData>> morePlots;
 };
 
 // The data table fills at most this many pages (the one it may share with the sections above

@@ -44,7 +44,7 @@ struct Extent {
 // drawdowns (the first pairs of a Theis curve) would squeeze the picture too: the axis reaches
 // four decades down at most. `extra` decades (or pairs of steps) above make room for the boxes.
 AxisRange valueRangeOf(const PlotData& data, int extra) {
-  const bool log = data.kind == PlotKind::logLog;
+  const bool log = logValues(data.kind);
   Extent extent, marks;
   for (const PlotWell& well : data.wells) {
     for (const PlotMark& m : well.drawdown) {
@@ -158,7 +158,8 @@ int coverage(const PlotData& data, const PlotLayout& layout, const Rect& box) {
         }
       }
     }
-    for (const auto* line : {&well.fitted, &well.fittedDerivative}) {
+    for (const auto* line : {&well.fitted, &well.fittedDerivative, &data.line}) {
+      if (line == &data.line && &well != &data.wells.front()) continue;
       const Rect grown{box.x - margin, box.y - margin, box.width + 2 * margin,
                        box.height + 2 * margin};
       for (size_t i = 1; i < line->time.size(); ++i) {
@@ -398,6 +399,11 @@ void drawCurves(cairo_t* cr, const PlotData& data, const PlotLayout& layout) {
     strokeLine(cr, layout, data.wells[w].fittedDerivative);
     cairo_set_dash(cr, nullptr, 0, 0.0);
   }
+  if (!data.line.time.empty()) {
+    setColour(cr, ink);
+    cairo_set_line_width(cr, fittedLineWidth(em));
+    strokeLine(cr, layout, data.line);
+  }
 }
 
 // How a pair left out of the fit is drawn: one well's in grey; with several, each well's in
@@ -462,9 +468,10 @@ void drawTitles(cairo_t* cr, const PlotData& data, const PlotLayout& layout) {
            headingStyle(em), Align::middle, Align::start);
   const double xTitleTop =
       layout.residual.y + layout.residual.height + 0.35 * em + tickLabelHeight(cr, em) + 0.3 * em;
-  drawText(cr, "time <i>t</i> (" + escapeMarkup(data.timeUnit) + ")",
-           layout.main.x + layout.main.width / 2.0, xTitleTop, axisTitleStyle(em), Align::middle,
-           Align::start);
+  drawText(
+      cr, data.xTitle.empty() ? "time <i>t</i> (" + escapeMarkup(data.timeUnit) + ")" : data.xTitle,
+      layout.main.x + layout.main.width / 2.0, xTitleTop, axisTitleStyle(em), Align::middle,
+      Align::start);
   const std::string unit = " (" + escapeMarkup(data.lengthUnit) + ")";
   const std::string valueTitle = data.kind == PlotKind::logLog
                                      ? "drawdown <i>s</i> and d<i>s</i>/d ln <i>t</i>" + unit

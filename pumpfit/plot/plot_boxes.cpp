@@ -39,6 +39,21 @@ std::vector<Entry> legendEntries(const PlotData& data) {
                        escapeMarkup(data.wells[w].name), wellShape(static_cast<int>(w))});
   }
   const Colour key = several ? ink : wellColour(0);
+  if (data.kind == PlotKind::distance) {
+    entries.push_back({Symbol::dot, key, "drawdown at the time <i>t</i>"});
+    entries.push_back({Symbol::line, ink, "Jacob\u2019s straight line"});
+    return entries;
+  }
+  if (data.kind != PlotKind::logLog && !(data.kind == PlotKind::semiLog && data.straightLine)) {
+    entries.push_back({Symbol::dot, key, "observed drawdown"});
+    entries.push_back({Symbol::line, key, "fitted drawdown"});
+    if (anyUnused) {
+      entries.push_back({Symbol::dot, several ? ink : unusedGrey,
+                         several ? "left out of the fit (open)" : "left out of the fit",
+                         MarkShape::disc, several});
+    }
+    return entries;
+  }
   if (data.kind == PlotKind::semiLog) {
     entries.push_back({Symbol::dot, key, "pairs of the straight line"});
     entries.push_back({Symbol::line, key, "fitted straight line"});

@@ -302,6 +302,12 @@ bool readInput(const Options& options, ReadTest& read, InputError& error) {
   return true;
 }
 
+double boundSeconds(const TimeBound& bound, const Test& test) {
+  double toSI = secondsPer(test.wells.empty() ? TimeUnit::min : test.wells[0].timeUnit);
+  if (!bound.unit.empty()) unitToSI(bound.unit, QuantityKind::time, toSI);
+  return bound.value * toSI;
+}
+
 bool makeFitOptions(const Options& options, const Test& test, FitOptions& fit, std::string& error) {
   fit = FitOptions{};
   fit.model = options.model;
@@ -311,14 +317,8 @@ bool makeFitOptions(const Options& options, const Test& test, FitOptions& fit, s
                                                                           : Residuals::log10);
   fit.units = options.units;
   fit.fixed = options.fixed;
-  const TimeUnit unit = test.wells.empty() ? TimeUnit::min : test.wells[0].timeUnit;
-  auto seconds = [&](const TimeBound& bound) {
-    double toSI = secondsPer(unit);
-    if (!bound.unit.empty()) unitToSI(bound.unit, QuantityKind::time, toSI);
-    return bound.value * toSI;
-  };
-  if (options.from) fit.from = seconds(*options.from);
-  if (options.to) fit.to = seconds(*options.to);
+  if (options.from) fit.from = boundSeconds(*options.from, test);
+  if (options.to) fit.to = boundSeconds(*options.to, test);
   if (fit.from && fit.to && !(*fit.from < *fit.to)) {
     error = "--from must come before --to";
     return false;

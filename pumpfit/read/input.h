@@ -32,6 +32,9 @@ bool readTextFile(const std::string& path, std::string& text, InputError& error)
 // fault; nothing is half-read into `read`.
 bool readInput(const Options& options, ReadTest& read, InputError& error);
 
+// A time bound in seconds: a bare number in the time unit of the first well.
+double boundSeconds(const TimeBound& bound, const Test& test);
+
 // The fit's options from the command line: the window in seconds (a bare bound in the time
 // unit of the first well), the excluded numbers (ranges cut at the largest pair number), the
 // fixed parameters. False with a message for an empty window.

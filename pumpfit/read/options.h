@@ -25,6 +25,9 @@ struct NumberRange {
   int last = 0;
 };
 
+// The plot --plot-kind asks for (none: log-log, or semi-log for Cooper-Jacob).
+enum class PlotChoice { logLog, semiLog, composite, distance };
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -49,7 +52,9 @@ struct Options {
   std::optional<std::string> plot;
   std::optional<std::string> report;
   std::optional<std::string> title;  // none: the test's name, else its data file's name
-  int plotWidth = 1600;              // pixels
+  std::optional<PlotChoice> plotKind;
+  std::optional<TimeBound> distanceTime;  // distance=TIME; none: the latest time all wells share
+  int plotWidth = 1600;                   // pixels
   int plotHeight = 1000;
   double smoothing = 0.2;  // L of the data's derivative, log10 cycles each side
 };

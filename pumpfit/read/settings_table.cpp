@@ -265,6 +265,34 @@ bool reportField(const Setting& setting, SettingTarget& target, SettingValue& va
   return field->store(*field, target, text, why);
 }
 
+// --plot-kind K, K one of the kinds, distance with =TIME or without.
+bool plotKind(const Setting& setting, SettingTarget& target, SettingValue& value,
+              std::string& why) {
+  const std::string v = std::get<std::string>(value);
+  const std::size_t equals = v.find('=');
+  const std::string word = v.substr(0, equals);
+  constexpr std::pair<const char*, PlotChoice> kinds[] = {{"log-log", PlotChoice::logLog},
+                                                          {"semi-log", PlotChoice::semiLog},
+                                                          {"composite", PlotChoice::composite},
+                                                          {"distance", PlotChoice::distance}};
+  for (const auto& [name, kind] : kinds) {
+    if (word != name) continue;
+    if (equals != std::string::npos && kind != PlotChoice::distance) break;
+    target.options->plotKind = kind;
+    target.options->distanceTime.reset();
+    if (equals == std::string::npos) return true;
+    if (!timeBound(target.options->distanceTime, v.substr(equals + 1), why) ||
+        !(target.options->distanceTime->value > 0.0)) {
+      if (why.empty()) why = "the time must be positive";
+      why = fmt::format("distance={}: {}", v.substr(equals + 1), why);
+      return false;
+    }
+    return true;
+  }
+  why = refusal(setting, v);
+  return false;
+}
+
 // One side of --size: digits only, within the bounds.
 bool side(std::string_view text, int low, int high, int& value) {
   double number = 0.0;
@@ -533,6 +561,17 @@ const Setting kSettings[] = {
              "statistics, warnings and the data table",
      .expected = "an empty file name",
      .store = toOptions<&Options::report>},
+    {.option = "--plot-kind",
+     .form = Form::own,
+     .section = Section::output,
+     .argument = "K",
+     .help = "log-log (default), semi-log (cooper-jacob's default), composite\n"
+             "(s against t/r2, every well) or distance[=TIME] (s of each well\n"
+             "at TIME against r, Jacob's line, T and r0; default TIME: the\n"
+             "latest all wells share)",
+     .expected = "the plot kind is log-log, semi-log, composite, distance or "
+                 "distance=TIME",
+     .store = plotKind},
     {.option = "--report-field",
      .form = Form::own,
      .section = Section::output,

@@ -31,6 +31,28 @@ struct StraightLine {
 // none for another model.
 std::vector<StraightLine> straightLines(const Test& test, const FitResult& result);
 
+// Jacob's distance-drawdown line at one time: the observed drawdown of each well at that time
+// against log10 of its distance, s = ds log10(r0 / r), and what it gives by itself, apart from
+// the fit: T = 2.303 Q / (2 pi ds) and S = 2.25 T t / r0^2.
+struct DistanceLine {
+  double time = 0.0;             // s
+  std::vector<int> wells;        // the wells with a drawdown at that time, in the test's order
+  std::vector<double> radius;    // m, of each of them
+  std::vector<double> drawdown;  // m, interpolated in log time between its pairs
+  double perLogCycle = 0.0;      // ds, m a log cycle of distance, positive
+  double r0 = 0.0;               // m, the radius of influence, where the line meets s = 0
+  double transmissivity = 0.0;   // m2/s
+  double storativity = 0.0;
+  TimeUnit timeUnit = TimeUnit::min;  // the first well's, in which the reports give the time
+};
+
+// The latest time all wells share: the earliest of the wells' last pairs (s); 0 for none.
+double latestSharedTime(const Test& test);
+
+// The line at `time` (s; 0: latestSharedTime). False with why when fewer than two wells at
+// two distances have a drawdown then, or the drawdown does not fall with distance.
+bool distanceLine(const Test& test, double time, DistanceLine& line, std::string& why);
+
 // What the report says beyond the test and the result.
 struct ReportExtras {
   std::optional<NearestCurve> nearest;  // with --unconfit
@@ -44,9 +66,12 @@ std::string formatReport(const ReadTest& read, const FitResult& result, const Re
 // The JSON document: model, points_used, rmse, residuals, converged, parameters (value,
 // unit, ci95 or null, determined, fixed) and wells (name, radius, radius_unit, beta or null,
 // points_used, and for a straight line drawdown_per_log_cycle, drawdown_unit, t0, t0_unit);
-// first, when any is given, the report's fields (report: {project, client, ...}).
+// first, when any is given, the report's fields (report: {project, client, ...}); last, for a
+// test of several wells, Jacob's distance-drawdown line (distance_drawdown: time, time_unit,
+// drawdown_per_log_cycle, drawdown_unit, r0, r0_unit, T, T_unit, S).
 std::string formatJson(const FitResult& result, const ReportFields& fields = {},
-                       const std::vector<StraightLine>& lines = {});
+                       const std::vector<StraightLine>& lines = {},
+                       const DistanceLine* distance = nullptr);
 
 // CSV of well, time (in the well's time unit), observed and fitted drawdown (in the output
 // length unit) and residual, one line per pair the fit used.

@@ -86,6 +86,14 @@ TEST(PdfReportTest, AJointFitListsBothWells) {
   EXPECT_NE(text.find("OW-2r=90.00m"), std::string::npos);
   EXPECT_NE(text.find("OW-2110.00"), std::string::npos);  // the data table's first column
   EXPECT_NE(text.find("pairsused78of80"), std::string::npos);
+  // Two wells: the composite and the distance-drawdown plots follow the fit's own, with what
+  // Jacob's line gives.
+  for (const char* want : {"Compositeplot:everywellagainstt/r\u00b2", "t/r2(s/m2)",
+                           "Distance-drawdown", "Jacob\u2019sstraightline", "distancer(m)"}) {
+    EXPECT_NE(text.find(want), std::string::npos) << want;
+  }
+  ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 40)), folder, "one.pdf"));
+  EXPECT_EQ(squeezed(pdfText(folder.file("one.pdf"))).find("Composite"), std::string::npos);
 }
 
 TEST(PdfReportTest, ALoggersLongTableIsThinnedToTwoPages) {

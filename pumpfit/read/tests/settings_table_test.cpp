@@ -81,6 +81,7 @@ const Sample kSamples[] = {
     {"--unconfit", nullptr, Place::none, "u.dat", nullptr},
     {"--plot", nullptr, Place::none, "p.svg", nullptr},
     {"--report", nullptr, Place::none, "r.pdf", nullptr},
+    {"--plot-kind", nullptr, Place::none, "distance=2 h", nullptr},
     {"--report-field", nullptr, Place::none, "client=Town of Ione", nullptr},
     {"--title", nullptr, Place::none, "Well 7", nullptr},
     {"--size", nullptr, Place::none, "800x500", nullptr},
@@ -307,6 +308,10 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "                        or .pdf (semi-log with the straight line for cooper-jacob)\n"
       "  --report FILE.pdf     a report of one or more A4 pages: test, parameters, plot, fit\n"
       "                        statistics, warnings and the data table\n"
+      "  --plot-kind K         log-log (default), semi-log (cooper-jacob's default), composite\n"
+      "                        (s against t/r2, every well) or distance[=TIME] (s of each well\n"
+      "                        at TIME against r, Jacob's line, T and r0; default TIME: the\n"
+      "                        latest all wells share)\n"
       "  --report-field K=TEXT a field K of the report's header, as in [report]: project,\n"
       "                        client, site, well, test_date, analyst, checked_by or notes,\n"
       "                        e.g. client=\"Town of Ione\" (given again for each field)\n"
@@ -381,6 +386,51 @@ TEST(SettingsTable, ReportFieldsFromTheCommandLineAndFromReport) {
   EXPECT_EQ(fault.message, "unknown key \"customer\" in [report]");
   EXPECT_FALSE(parseDescription("report = \"A\"\n[[well]]\ntable = \"a\"\n", "d.toml", d, fault));
   EXPECT_EQ(fault.message, "report must be a table of its own: [report]");
+}
+
+// --plot-kind: each kind, distance with a time of its own unit or the table's, the last given
+// counting; anything else refused with the kinds.
+TEST(SettingsTable, PlotKinds) {
+  const struct {
+    const char* arg;
+    PlotChoice kind;
+    double time;  // 0: none
+    const char* unit;
+  } taken[] = {
+      {"log-log", PlotChoice::logLog, 0, ""},
+      {"semi-log", PlotChoice::semiLog, 0, ""},
+      {"composite", PlotChoice::composite, 0, ""},
+      {"distance", PlotChoice::distance, 0, ""},
+      {"distance=1000", PlotChoice::distance, 1000, ""},
+      {"distance=2 h", PlotChoice::distance, 2, "h"},
+  };
+  for (const auto& c : taken) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--plot-kind", "distance=5", "--plot-kind", c.arg, "in.csv"}, options, error))
+        << c.arg << ": " << error;
+    EXPECT_EQ(options.plotKind, c.kind) << c.arg;
+    EXPECT_EQ(options.distanceTime.has_value(), c.time > 0) << c.arg;
+    if (c.time > 0) {
+      EXPECT_EQ(options.distanceTime->value, c.time);
+      EXPECT_EQ(options.distanceTime->unit, c.unit);
+    }
+  }
+  const std::string kinds =
+      "--plot-kind: the plot kind is log-log, semi-log, composite, distance or distance=TIME";
+  const std::pair<const char*, std::string> refused[] = {
+      {"loglog", kinds + " (got \"loglog\")"},
+      {"composite=3", kinds + " (got \"composite=3\")"},
+      {"", kinds + " (got \"\")"},
+      {"distance=0", "--plot-kind: distance=0: the time must be positive"},
+  };
+  for (const auto& [arg, message] : refused) {
+    Options options;
+    std::string error;
+    EXPECT_FALSE(parse({"--plot-kind", arg, "in.csv"}, options, error)) << arg;
+    EXPECT_EQ(error, message);
+  }
 }
 
 // Two settings of one group on the command line and in one [[well]], in either order.

@@ -223,7 +223,7 @@ TEST(Command, ALongWellNameReachesTheWarningsWhole) {
   const ChildRun run =
       pumpfit({"--units", "ft", "--model", "cooper-jacob", folder.file("long.toml")});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(run.output.find("s in \"" + name + "\"): the straight line does not hold there yet"),
+  EXPECT_NE(run.output.find("min in \"" + name + "\"): the straight line does not hold there yet"),
             std::string::npos)
       << run.output;
 }
@@ -273,6 +273,10 @@ TEST(Command, CooperJacobFitsInDrawdownAndGivesItsLine) {
   EXPECT_NEAR(well["t0"].get<double>(), 63.0 * 63.0 * S / (2.25 * T) * 1440.0, 1e-9);
   EXPECT_EQ(well["t0_unit"], "min");
   EXPECT_NE(run.errors.find("  model cooper-jacob, residuals linear\n"), std::string::npos)
+      << run.errors;
+  // The warning's time in the data's minutes: the pair at 70 min, not 4200 s.
+  EXPECT_NE(run.errors.find(", at 70 min in \"observation well\"): the straight line"),
+            std::string::npos)
       << run.errors;
   const ChildRun logFit = pumpfit({"--units", "ft", "--model", "cooper-jacob", "--residuals",
                                    "log10", "--json", "-", kIoneToml});

@@ -146,6 +146,48 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
   return true;
 }
 
+namespace {
+
+// Text as man(7) sets it: a minus sign is \-.
+std::string roff(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
+  return out;
+}
+
+// "a, b, c or d".
+std::string sentenceList(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) text += k + 1 == items.size() ? " or " : ", ";
+    text += items[k];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string manPageBlock(std::string_view name) {
+  std::vector<std::string> names, words;
+  for (const std::string& word : modelWords()) {
+    // A title is the family's name and what it models: "Neuman (delayed yield)".
+    const std::string title = findModel(word)->title;
+    const std::size_t paren = title.find(" (");
+    const std::string family = title.substr(0, paren);
+    const std::string what =
+        paren == std::string::npos ? "" : title.substr(paren + 2, title.size() - paren - 3);
+    names.push_back(roff(family));
+    words.push_back(roff(word) + " (" + roff(family) + (what.empty() ? "" : ", " + roff(what)) +
+                    ")");
+  }
+  if (name == "models") {
+    return ".B pumpfit\nfits a model of the aquifer (" + sentenceList(names) +
+           ") to the drawdowns\n";
+  }
+  if (name == "model-words") return sentenceList(words) + "; the default is neuman.\n";
+  return "";
+}
+
 std::string usageText() {
   constexpr std::array<const char*, 4> kSections = {"Table:", "Test:", "Fit:", "Output:"};
   std::string text =

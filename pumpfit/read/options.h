@@ -66,6 +66,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 // The text of --help.
 std::string usageText();
 
+// The parts of the manual page (pumpfit.1) made from the model records, by the name their
+// marks give them (lines `.\" begin NAME` and `.\" end NAME`): "models", the families' names
+// in the description's first sentence, and "model-words", the words of --model with the
+// families' titles. Empty for another name. The options' test holds the page to them.
+std::string manPageBlock(std::string_view name);
+
 // A --model word: one of the registered models' (core/model.h); false for another.
 bool parseModel(std::string_view word, std::string& model);
 

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "core/model.h"
 
 namespace pumpfit {
 namespace {
@@ -253,6 +258,39 @@ TEST(Options, HelpNamesEveryOption) {
        start = end + 1) {
     EXPECT_LE(end - start, 90u) << help.substr(start, end - start);
   }
+}
+
+// The manual page's parts made from the model records are what the records make now, so that
+// a model added is a model the manual names. PUMPFIT_UPDATE_MAN=1 writes them into the page.
+TEST(ManPage, ThePartsMadeFromTheModelRecordsAreCurrent) {
+  const std::string path = std::string(PUMPFIT_SOURCE_DIR) + "/pumpfit/pumpfit.1";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool update = std::getenv("PUMPFIT_UPDATE_MAN") != nullptr;
+  for (const std::string name : {"models", "model-words"}) {
+    const std::string begin = ".\\\" begin " + name + "\n", end = ".\\\" end " + name + "\n";
+    const std::size_t from = page.find(begin);
+    ASSERT_NE(from, std::string::npos) << begin;
+    const std::size_t start = from + begin.size();
+    const std::size_t to = page.find(end, start);
+    ASSERT_NE(to, std::string::npos) << end;
+    const std::string made = manPageBlock(name);
+    ASSERT_FALSE(made.empty()) << name;
+    for (const std::string& word : modelWords()) {
+      std::string roff;
+      for (char c : word) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(manPageBlock("model-words").find(roff + " ("), std::string::npos) << word;
+    }
+    if (update) {
+      page.replace(start, to - start, made);
+    } else {
+      EXPECT_EQ(page.substr(start, to - start), made)
+          << name << ": PUMPFIT_UPDATE_MAN=1 ctest -R ManPage writes it";
+    }
+  }
+  if (update) std::ofstream(path, std::ios::binary) << page;
+  EXPECT_EQ(manPageBlock("no such part"), "");
 }
 
 }  // namespace

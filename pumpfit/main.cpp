@@ -105,22 +105,40 @@ std::optional<pumpfit::DistanceLine> distanceOf(const pumpfit::Options& options,
   return std::nullopt;
 }
 
+// One test as read and fitted, with what its outputs need besides.
+struct Fitted {
+  pumpfit::ReadTest read;
+  pumpfit::FitResult result;
+  pumpfit::ReportExtras extras;
+  std::optional<pumpfit::DistanceLine> distance;
+};
+
+// The PDF report of one fitted test. The report has its own plots: the fit's own kind first,
+// then for several wells the composite and the distance-drawdown plots.
+pumpfit::PdfReport pdfReportOf(const pumpfit::Options& options, const Fitted& fitted) {
+  const pumpfit::ModelDrawdown model = [&](int well, const std::vector<double>& times) {
+    return pumpfit::modelDrawdown(fitted.read.test, well, fitted.result, times);
+  };
+  pumpfit::PlotOptions plotOptions = plotOptionsOf(options, fitted.read.test);
+  plotOptions.kind.reset();
+  return pumpfit::makePdfReport(fitted.read.test, fitted.result, model, plotOptions,
+                                pumpfit::todayUtc(), fitted.read.report);
+}
+
 // The bytes of --plot or --report.
 bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& options,
-                     const pumpfit::ReadTest& read, const pumpfit::FitResult& result,
-                     std::string& bytes, std::string& error) {
+                     const std::vector<Fitted>& tests, std::string& bytes, std::string& error) {
+  if (file.option == "--report") {
+    std::vector<pumpfit::PdfReport> reports;
+    for (const Fitted& fitted : tests) reports.push_back(pdfReportOf(options, fitted));
+    return pumpfit::renderPdfReports(reports, bytes, error);
+  }
+  const pumpfit::ReadTest& read = tests.front().read;
+  const pumpfit::FitResult& result = tests.front().result;
   const pumpfit::ModelDrawdown model = [&](int well, const std::vector<double>& times) {
     return pumpfit::modelDrawdown(read.test, well, result, times);
   };
-  pumpfit::PlotOptions plotOptions = plotOptionsOf(options, read.test);
-  if (file.option == "--report") {
-    // The report has its own plots: the fit's own kind first, then for several wells the
-    // composite and the distance-drawdown plots.
-    plotOptions.kind.reset();
-    const pumpfit::PdfReport report = pumpfit::makePdfReport(read.test, result, model, plotOptions,
-                                                             pumpfit::todayUtc(), read.report);
-    return pumpfit::renderPdfReport(report, bytes, error);
-  }
+  const pumpfit::PlotOptions plotOptions = plotOptionsOf(options, read.test);
   pumpfit::PlotFormat format;
   return pumpfit::plotFormatOf(file.path, format, error) &&
          pumpfit::renderPlot(pumpfit::makePlotData(read.test, result, model, plotOptions), format,
@@ -165,45 +183,75 @@ int main(int argc, char** argv) {
   if (options.version) return printVersion("pumpfit");
   // The outputs are checked before the work, so that a wrong path costs no fit.
   std::vector<pumpfit::OutputFile> files = requestedFiles(options);
-  if (!checkPictureNames(options, error) ||
-      !pumpfit::checkOutputPaths(files, error, {options.input})) {
+  std::vector<std::string> named = {options.input};
+  named.insert(named.end(), options.moreInputs.begin(), options.moreInputs.end());
+  if (!checkPictureNames(options, error) || !pumpfit::checkOutputPaths(files, error, named)) {
     return fail(error);
   }
 
-  pumpfit::ReadTest read;
-  pumpfit::InputError inputError;
-  if (!pumpfit::readInput(options, read, inputError)) {
-    return fail(pumpfit::formatInputError(inputError));
-  }
-  // A description's tables are known only now.
+  // Each input is read and fitted before anything is written: a fault in the last one costs
+  // no output of the first.
   std::vector<std::string> inputs = {options.input};
-  for (const pumpfit::Well& well : read.test.wells) inputs.push_back(well.source);
-  if (!pumpfit::checkOutputPaths(files, error, inputs)) return fail(error);
-  pumpfit::FitOptions fitOptions;
-  if (!pumpfit::makeFitOptions(options, read.test, fitOptions, error)) return fail(error, true);
-  pumpfit::FitResult result;
-  if (!pumpfit::fitTest(read.test, fitOptions, result, error)) {
-    return fail(options.input + ": " + error);
+  inputs.insert(inputs.end(), options.moreInputs.begin(), options.moreInputs.end());
+  std::vector<std::string> sources = inputs;
+  std::vector<Fitted> tests;
+  for (const std::string& input : inputs) {
+    pumpfit::Options one = options;
+    one.input = input;
+    Fitted fitted;
+    pumpfit::InputError inputError;
+    if (!pumpfit::readInput(one, fitted.read, inputError)) {
+      return fail(pumpfit::formatInputError(inputError));
+    }
+    // A description's tables are known only now.
+    for (const pumpfit::Well& well : fitted.read.test.wells) sources.push_back(well.source);
+    if (!pumpfit::checkOutputPaths(files, error, sources)) return fail(error);
+    pumpfit::FitOptions fitOptions;
+    if (!pumpfit::makeFitOptions(one, fitted.read.test, fitOptions, error)) {
+      return fail(error, true);
+    }
+    if (!pumpfit::fitTest(fitted.read.test, fitOptions, fitted.result, error)) {
+      return fail(input + ": " + error);
+    }
+    if (fitted.result.wells.empty()) return fail(input + ": the fit gave no wells");
+    fitted.extras = reportExtras(one, fitted.read, fitted.result);
+    fitted.distance = distanceOf(one, fitted.read, fitted.result);
+    tests.push_back(std::move(fitted));
   }
-  if (result.wells.empty()) return fail(options.input + ": the fit gave no wells");
 
-  const pumpfit::ReportExtras extras = reportExtras(options, read, result);
-  const std::optional<pumpfit::DistanceLine> distance = distanceOf(options, read, result);
+  // One test's JSON is its document; several tests' an array of theirs.
+  const auto json = [&] {
+    if (tests.size() == 1)
+      return contentsFor("--json", tests[0].read, tests[0].result, tests[0].distance);
+    std::vector<std::string> documents;
+    for (const Fitted& t : tests)
+      documents.push_back(contentsFor("--json", t.read, t.result, t.distance));
+    return pumpfit::formatJsonArray(documents);
+  };
   for (pumpfit::OutputFile& file : files) {
     if (file.option == "--plot" || file.option == "--report") {
-      if (!pictureContents(file, options, read, result, file.contents, error)) return fail(error);
+      if (!pictureContents(file, options, tests, file.contents, error)) return fail(error);
+    } else if (file.option == "--json") {
+      file.contents = json();
     } else {
-      file.contents = contentsFor(file.option, read, result, distance);
+      file.contents = contentsFor(file.option, tests[0].read, tests[0].result, tests[0].distance);
     }
   }
   if (!pumpfit::writeOutputFiles(files, error)) return fail(error);
 
-  // With the JSON on the standard output, the report goes to the standard error.
+  // With the JSON on the standard output, the report goes to the standard error; the reports
+  // of several tests one after the other, a blank line between.
   const bool jsonOnStdout = options.json && *options.json == "-";
-  const std::string report = pumpfit::formatReport(read, result, extras);
+  std::string report;
+  bool converged = true;
+  for (const Fitted& t : tests) {
+    if (!report.empty()) report += "\n";
+    report += pumpfit::formatReport(t.read, t.result, t.extras);
+    converged = converged && t.result.converged;
+  }
   if (!writeStream(jsonOnStdout ? stderr : stdout, report) ||
-      (jsonOnStdout && !writeStream(stdout, contentsFor("--json", read, result, distance)))) {
+      (jsonOnStdout && !writeStream(stdout, json()))) {
     return fail("cannot write to the standard output");
   }
-  return result.converged ? kFitted : kNotConverged;
+  return converged ? kFitted : kNotConverged;
 }

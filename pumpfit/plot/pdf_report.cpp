@@ -429,6 +429,70 @@ std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
   return blocks;
 }
 
+// ---- the summary of several tests ----
+
+// A parameter's row of a report by its name, or null.
+const ParameterRow* rowNamed(const PdfReport& report, const std::string& name) {
+  for (const ParameterRow& p : report.parameters) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+// The first page of a report of several tests: each test's model, T, S, Sy (or the leakage
+// factor c) with their 95 % intervals, and its rms residual, a test a pair of rows.
+std::vector<Block> summaryBlocks(cairo_t* cr, const PdfReport& summary,
+                                 const std::vector<const PdfReport*>& reports) {
+  std::vector<Block> blocks;
+  TextTable head;
+  head.rows.push_back({{escapeMarkup(summary.title)}, titleStyle, ink, true});
+  head.rows.push_back({{escapeMarkup(summary.program + " \u00b7 " + summary.date)},
+                       metaStyle,
+                       softInk,
+                       true,
+                       0.2});
+  blocks.push_back(tableBlock(cr, head));
+  if (!summary.fields.empty()) blocks.push_back(fieldsBlock(cr, summary.fields));
+  blocks.push_back(headingBlock(cr, "Summary"));
+  TextTable table;
+  table.columnGap = 9.0;
+  table.align = {Align::start, Align::start, Align::end, Align::end, Align::end, Align::end};
+  table.rows.push_back(
+      {{"test", "model", "<i>T</i>", "<i>S</i>", "<i>S</i><sub>y</sub> or <i>c</i>", "rms"},
+       tableHeadStyle,
+       softInk});
+  for (const PdfReport* r : reports) {
+    std::vector<std::string> values{escapeMarkup(r->title), escapeMarkup(r->model)};
+    std::vector<std::string> intervals{"", ""};
+    for (const char* name : {"T", "S", "Sy"}) {
+      const ParameterRow* p = rowNamed(*r, name);
+      if (std::string(name) == "Sy" && !p) p = rowNamed(*r, "c");
+      values.push_back(p ? prettyNumbers(p->value) +
+                               (p->unit.empty() ? "" : " " + prettyUnit(p->unit))
+                         : "\u2014");
+      intervals.push_back(p ? prettyNumbers(p->interval) : "");
+    }
+    std::string rms;
+    for (const auto& [label, value] : r->statistics) {
+      if (label == "rms residual") rms = escapeMarkup(value);
+    }
+    values.push_back(rms);
+    intervals.push_back("");
+    table.rows.push_back({values, tableStyle, ink, false, 0.5});
+    table.rows.push_back({intervals, smallStyle, softInk});
+  }
+  blocks.push_back(tableBlock(cr, table));
+  TextTable note;
+  note.rows.push_back({{"Each test\u2019s report follows on pages of its own, in this order; "
+                        "the intervals are 95 %."},
+                       smallStyle,
+                       softInk,
+                       true,
+                       0.8});
+  blocks.push_back(tableBlock(cr, note));
+  return blocks;
+}
+
 // ---- the data table ----
 
 // Residuals to four decimals, log10 cycles or feet and metres alike: small ones read as
@@ -655,27 +719,53 @@ double paginate(const std::vector<Block>& blocks, std::vector<int>& pageOf) {
   return y;
 }
 
-bool renderPdfReport(const PdfReport& report, std::string& bytes, std::string& error) {
+namespace {
+
+// The blocks of one test's report: its first page's, then the data table's parts from where
+// they end.
+void addReportBlocks(cairo_t* cr, const PdfReport& report, std::vector<Block>& blocks,
+                     std::vector<const PdfReport*>& owner) {
+  std::vector<Block> own = firstPageBlocks(cr, report);
+  std::vector<int> pageOf;
+  const double y = paginate(own, pageOf);
+  for (Block& b : tableParts(cr, report, contentBottom - y)) own.push_back(std::move(b));
+  // A test after another starts on a page of its own.
+  if (!blocks.empty()) own.front().newPage = true;
+  for (Block& b : own) {
+    blocks.push_back(std::move(b));
+    owner.push_back(&report);
+  }
+}
+
+// Draws the blocks onto their pages, each page's footer that of the report its blocks are of,
+// counted over the whole document.
+bool drawDocument(const std::string& title, const std::string& program,
+                  const std::vector<const PdfReport*>& reports, const PdfReport* summary,
+                  std::string& bytes, std::string& error) {
   bytes.clear();
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(appendToString, &bytes, pageWidth, pageHeight);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
-                                 validUtf8(report.title).c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, report.program.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, validUtf8(title).c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, program.c_str());
   cairo_t* cr = cairo_create(surface);
 
-  std::vector<Block> blocks = firstPageBlocks(cr, report);
+  std::vector<Block> blocks;
+  std::vector<const PdfReport*> owner;
+  if (summary) {
+    for (Block& b : summaryBlocks(cr, *summary, reports)) {
+      blocks.push_back(std::move(b));
+      owner.push_back(summary);
+    }
+  }
+  for (const PdfReport* report : reports) addReportBlocks(cr, *report, blocks, owner);
   std::vector<int> pageOf;
-  double y = paginate(blocks, pageOf);
-  for (Block& b : tableParts(cr, report, contentBottom - y)) blocks.push_back(std::move(b));
   paginate(blocks, pageOf);
-  int page = pageOf.back();
-  const int pages = page;
-  page = 1;
-  y = margin;
+  const int pages = pageOf.back();
+  int page = 1;
+  double y = margin;
   for (size_t i = 0; i < blocks.size(); ++i) {
     if (pageOf[i] != page) {
-      drawFooter(cr, report, page, pages);
+      drawFooter(cr, *owner[i - 1], page, pages);
       cairo_show_page(cr);
       page = pageOf[i];
       y = margin;
@@ -683,9 +773,38 @@ bool renderPdfReport(const PdfReport& report, std::string& bytes, std::string& e
     blocks[i].draw(cr, y);
     y += blocks[i].height;
   }
-  drawFooter(cr, report, page, pages);
+  drawFooter(cr, *owner.back(), page, pages);
   cairo_show_page(cr);
   return finishSurface(surface, cr, "cannot make the report", error);
+}
+
+}  // namespace
+
+bool renderPdfReport(const PdfReport& report, std::string& bytes, std::string& error) {
+  return drawDocument(report.title, report.program, {&report}, nullptr, bytes, error);
+}
+
+bool renderPdfReports(const std::vector<PdfReport>& reports, std::string& bytes,
+                      std::string& error) {
+  if (reports.size() == 1) return renderPdfReport(reports.front(), bytes, error);
+  if (reports.empty()) {
+    error = "cannot make the report: no test";
+    return false;
+  }
+  // The summary page: a title of its own, the date, and the first test's project and client
+  // in its footer.
+  PdfReport summary;
+  summary.title = fmt::format("Summary of {} pumping tests", reports.size());
+  summary.date = reports.front().date;
+  summary.program = reports.front().program;
+  for (const ReportField& f : reports.front().fields) {
+    if (std::string(f.key) == "project" || std::string(f.key) == "client") {
+      summary.fields.push_back(f);
+    }
+  }
+  std::vector<const PdfReport*> list;
+  for (const PdfReport& r : reports) list.push_back(&r);
+  return drawDocument(summary.title, summary.program, list, &summary, bytes, error);
 }
 
 }  // namespace pumpfit

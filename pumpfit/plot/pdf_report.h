@@ -62,4 +62,10 @@ std::string todayUtc();
 // The bytes of the PDF; the command writes them with its other outputs (output_files.h).
 bool renderPdfReport(const PdfReport& report, std::string& bytes, std::string& error);
 
+// One PDF of several tests: a first page with the summary (each test's model, T, S, Sy or c
+// with intervals, rms residual), then each test's pages, the pages counted over the whole;
+// one report is renderPdfReport's.
+bool renderPdfReports(const std::vector<PdfReport>& reports, std::string& bytes,
+                      std::string& error);
+
 }  // namespace pumpfit

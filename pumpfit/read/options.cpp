@@ -125,12 +125,11 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      if (!options.input.empty()) {
-        error =
-            fmt::format("one input file only (got {} and {})", quoted(options.input), quoted(arg));
-        return false;
+      if (options.input.empty()) {
+        options.input = std::string(arg);
+      } else {
+        options.moreInputs.push_back(std::string(arg));
       }
-      options.input = std::string(arg);
     } else if (arg == "--") {
       optionsEnd = true;
     } else if (!takeOption(argc, argv, i, options, given, error)) {
@@ -141,6 +140,16 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
   if (!checkGroups(given, error) || !checkGeometry(options, error)) return false;
   if (options.input.empty()) {
     error = "no input: give a table, an unconfit data file or a test description (.toml)";
+    return false;
+  }
+  // Several tests go into one report and one JSON array; the other outputs are of one test.
+  if (!options.moreInputs.empty() && (options.plot || options.residualTable || options.unconfit)) {
+    error = fmt::format("{} is written for one test (got {} inputs); several tests go into one "
+                        "--report and one --json",
+                        options.plot            ? "--plot"
+                        : options.residualTable ? "--residual-table"
+                                                : "--unconfit",
+                        options.moreInputs.size() + 1);
     return false;
   }
   return true;
@@ -191,11 +200,12 @@ std::string manPageBlock(std::string_view name) {
 std::string usageText() {
   constexpr std::array<const char*, 4> kSections = {"Table:", "Test:", "Fit:", "Output:"};
   std::string text =
-      "Usage: pumpfit [OPTIONS] INPUT\n"
+      "Usage: pumpfit [OPTIONS] INPUT...\n"
       "\n"
       "Fits a model of an aquifer to the drawdowns of a pumping test by least squares and\n"
       "reports the parameters with 95 % intervals. INPUT is a test description (.toml), an\n"
-      "unconfit data file, or a table of time and water level. A quantity with a unit is one\n"
+      "unconfit data file, or a table of time and water level; several are fitted one by one\n"
+      "into one --report (a summary first) and one --json array. A quantity with a unit is one\n"
       "argument: \"1170 gpm\" or 1170gpm.\n"
       "\n";
   for (std::size_t k = 0; k < kSections.size(); ++k) {

@@ -1,4 +1,4 @@
-// The command line of pumpfit: `pumpfit [OPTIONS] INPUT`. Each option is a row of the settings
+// The command line of pumpfit: `pumpfit [OPTIONS] INPUT...`. Each option is a row of the settings
 // table (settings_table.h), which the test descriptions share.
 #pragma once
 
@@ -32,6 +32,9 @@ struct Options {
   bool help = false;
   bool version = false;
   std::string input;
+  // The inputs after the first: each a test of its own, fitted with the same options, into
+  // one report and one JSON array.
+  std::vector<std::string> moreInputs;
   TestSettings test;
   WellSettings well;  // --well and --piezometer set its observation
   // The fit.

@@ -45,7 +45,7 @@ TEST(Command, VersionAndHelp) {
   EXPECT_EQ(run.output, std::string("pumpfit ") + PUMPTESTS_VERSION + "\n");
   run = pumpfit({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output.rfind("Usage: pumpfit [OPTIONS] INPUT\n", 0), 0u);
+  EXPECT_EQ(run.output.rfind("Usage: pumpfit [OPTIONS] INPUT...\n", 0), 0u);
 }
 
 TEST(CommandRecorded, TheIoneExampleGivesThePublishedResults) {

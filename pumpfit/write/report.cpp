@@ -384,6 +384,14 @@ std::string formatJson(const FitResult& result, const ReportFields& fields,
   return document.dump(2) + "\n";
 }
 
+std::string formatJsonArray(const std::vector<std::string>& documents) {
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  for (const std::string& document : documents) {
+    array.push_back(nlohmann::ordered_json::parse(document));
+  }
+  return array.dump(2) + "\n";
+}
+
 std::string formatResidualTable(const Test& test, const FitResult& result) {
   std::string out = "well,time,observed,fitted,residual\n";
   for (std::size_t k = 0; k < result.wells.size() && k < test.wells.size(); ++k) {

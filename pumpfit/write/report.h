@@ -73,6 +73,9 @@ std::string formatJson(const FitResult& result, const ReportFields& fields = {},
                        const std::vector<StraightLine>& lines = {},
                        const DistanceLine* distance = nullptr);
 
+// The JSON of several tests: an array of their documents (formatJson's), in order.
+std::string formatJsonArray(const std::vector<std::string>& documents);
+
 // CSV of well, time (in the well's time unit), observed and fitted drawdown (in the output
 // length unit) and residual, one line per pair the fit used.
 std::string formatResidualTable(const Test& test, const FitResult& result);

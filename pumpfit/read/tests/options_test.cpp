@@ -162,7 +162,12 @@ TEST(Options, ThePictureOptions) {
 TEST(Options, RefusedArgumentsSayWhy) {
   const Refused cases[] = {
       {{}, "no input: give a table, an unconfit data file or a test description (.toml)"},
-      {{"a.csv", "b.csv"}, "one input file only (got \"a.csv\" and \"b.csv\")"},
+      {{"a.csv", "b.csv", "--plot", "p.png"},
+       "--plot is written for one test (got 2 inputs); several tests go into one --report and "
+       "one --json"},
+      {{"a.csv", "--unconfit", "u.dat", "b.csv", "c.csv"},
+       "--unconfit is written for one test (got 3 inputs); several tests go into one --report "
+       "and one --json"},
       {{"--chart", "x.pdf", "a.csv"}, "unknown option \"--chart\""},
       {{"a.csv", "--rate"}, "option --rate needs a value"},
       {{"--full=1", "a.csv"}, "option --full takes no value"},
@@ -258,6 +263,17 @@ TEST(Options, HelpNamesEveryOption) {
        start = end + 1) {
     EXPECT_LE(end - start, 90u) << help.substr(start, end - start);
   }
+}
+
+// Several inputs: the first is the input, the rest follow in their order, wherever the options
+// stand among them.
+TEST(Options, SeveralInputsAreTakenInOrder) {
+  Options o;
+  std::string error;
+  const char* args[] = {"a.toml", "--report", "r.pdf", "b.toml", "--json", "-", "c.csv"};
+  ASSERT_TRUE(parseOptions(7, args, o, error)) << error;
+  EXPECT_EQ(o.input, "a.toml");
+  EXPECT_EQ(o.moreInputs, (std::vector<std::string>{"b.toml", "c.csv"}));
 }
 
 // The manual page's parts made from the model records are what the records make now, so that

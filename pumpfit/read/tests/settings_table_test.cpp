@@ -266,11 +266,12 @@ TEST(SettingsTable, HelpNamesEveryOptionOfTheTable) {
 TEST(SettingsTable, HelpIsTheTextItWas) {
   EXPECT_EQ(
       usageText(),
-      "Usage: pumpfit [OPTIONS] INPUT\n"
+      "Usage: pumpfit [OPTIONS] INPUT...\n"
       "\n"
       "Fits a model of an aquifer to the drawdowns of a pumping test by least squares and\n"
       "reports the parameters with 95 % intervals. INPUT is a test description (.toml), an\n"
-      "unconfit data file, or a table of time and water level. A quantity with a unit is one\n"
+      "unconfit data file, or a table of time and water level; several are fitted one by one\n"
+      "into one --report (a summary first) and one --json array. A quantity with a unit is one\n"
       "argument: \"1170 gpm\" or 1170gpm.\n"
       "\n"
       "Table:\n"

@@ -144,12 +144,13 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
   }
   // Several tests go into one report and one JSON array; the other outputs are of one test.
   if (!options.moreInputs.empty() && (options.plot || options.residualTable || options.unconfit)) {
-    error = fmt::format("{} is written for one test (got {} inputs); several tests go into one "
-                        "--report and one --json",
-                        options.plot            ? "--plot"
-                        : options.residualTable ? "--residual-table"
-                                                : "--unconfit",
-                        options.moreInputs.size() + 1);
+    error = fmt::format(
+        "{} is written for one test (got {} inputs); several tests go into one "
+        "--report and one --json",
+        options.plot            ? "--plot"
+        : options.residualTable ? "--residual-table"
+                                : "--unconfit",
+        options.moreInputs.size() + 1);
     return false;
   }
   return true;

@@ -446,11 +446,8 @@ std::vector<Block> summaryBlocks(cairo_t* cr, const PdfReport& summary,
   std::vector<Block> blocks;
   TextTable head;
   head.rows.push_back({{escapeMarkup(summary.title)}, titleStyle, ink, true});
-  head.rows.push_back({{escapeMarkup(summary.program + " \u00b7 " + summary.date)},
-                       metaStyle,
-                       softInk,
-                       true,
-                       0.2});
+  head.rows.push_back(
+      {{escapeMarkup(summary.program + " \u00b7 " + summary.date)}, metaStyle, softInk, true, 0.2});
   blocks.push_back(tableBlock(cr, head));
   if (!summary.fields.empty()) blocks.push_back(fieldsBlock(cr, summary.fields));
   blocks.push_back(headingBlock(cr, "Summary"));

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -177,6 +178,30 @@ TEST(PlotCommand, SeveralTestsInOneReportAndOneJsonArray) {
   EXPECT_EQ(pages[1].rfind("Ione,Coloradopumpfit", 0), 0u) << "the first test from page 2";
   EXPECT_NE(pages[1].find("Ione,Colorado\u00b7Ionestage2page2of"), std::string::npos);
   EXPECT_NE(pages.back().find("ione.dat\u00b7Ionestage2page"), std::string::npos) << pages.back();
+}
+
+// The five-well example on the distance-drawdown plot: Jacob's line gives the T the example
+// was made with (100 000 ft2/d) within 2 %, and its r0 and S agree by r0^2 = 2.25 T t / S.
+TEST(PlotCommand, TheFiveWellsOnTheDistancePlot) {
+  ScratchDir out;
+  const ChildRun run =
+      pumpfit({"--units", "ft", "--model", "theis", "--plot-kind", "distance", "--plot",
+               out.file("d.svg"), "--json", "-", kSource + "/examples/five-wells.toml"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(folderNames(out.path), "d.svg");
+  const nlohmann::json d = nlohmann::json::parse(run.output)["distance_drawdown"];
+  EXPECT_EQ(d["T_unit"], "ft2/d");
+  EXPECT_NEAR(d["T"].get<double>() / 1e5, 1.0, 0.02);
+  // The latest time all five share: the last pair of each is at 2465 min.
+  EXPECT_EQ(d["time"].get<double>(), 2465.0);
+  EXPECT_EQ(d["time_unit"], "min");
+  const double t = d["time"].get<double>() / 1440.0;  // d, as T is a day's
+  const double r0 = d["r0"].get<double>();
+  EXPECT_NEAR(r0 * r0, 2.25 * d["T"].get<double>() * t / d["S"].get<double>(), 1e-9 * r0 * r0);
+  EXPECT_NEAR(d["drawdown_per_log_cycle"].get<double>(),
+              std::log(10.0) * 540.0 * 0.133680556 * 1440.0 /
+                  (2.0 * 3.14159265358979323846 * d["T"].get<double>()),
+              1e-6);
 }
 
 // A fault in the second test costs the first's outputs too: nothing is written.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fit.h"
@@ -67,21 +68,13 @@ bool checkPictureNames(const pumpfit::Options& options, std::string& error) {
 // time in seconds (0: the latest time all wells share).
 pumpfit::PlotOptions plotOptionsOf(const pumpfit::Options& options, const pumpfit::Test& test) {
   pumpfit::PlotOptions plot{options.title.value_or(""), options.smoothing, std::nullopt, 0.0};
-  if (options.plotKind) {
-    switch (*options.plotKind) {
-      case pumpfit::PlotChoice::logLog:
-        plot.kind = pumpfit::PlotKind::logLog;
-        break;
-      case pumpfit::PlotChoice::semiLog:
-        plot.kind = pumpfit::PlotKind::semiLog;
-        break;
-      case pumpfit::PlotChoice::composite:
-        plot.kind = pumpfit::PlotKind::composite;
-        break;
-      case pumpfit::PlotChoice::distance:
-        plot.kind = pumpfit::PlotKind::distance;
-        break;
-    }
+  constexpr std::pair<pumpfit::PlotChoice, pumpfit::PlotKind> kinds[] = {
+      {pumpfit::PlotChoice::logLog, pumpfit::PlotKind::logLog},
+      {pumpfit::PlotChoice::semiLog, pumpfit::PlotKind::semiLog},
+      {pumpfit::PlotChoice::composite, pumpfit::PlotKind::composite},
+      {pumpfit::PlotChoice::distance, pumpfit::PlotKind::distance}};
+  for (const auto& [choice, kind] : kinds) {
+    if (options.plotKind == choice) plot.kind = kind;
   }
   if (options.distanceTime) plot.distanceTime = pumpfit::boundSeconds(*options.distanceTime, test);
   return plot;

@@ -39,6 +39,12 @@ std::vector<Entry> legendEntries(const PlotData& data) {
                        escapeMarkup(data.wells[w].name), wellShape(static_cast<int>(w))});
   }
   const Colour key = several ? ink : wellColour(0);
+  // Pairs left out: grey for one well, hollow for several (each in its well's colour).
+  const auto leftOut = [&](const char* label) {
+    if (!anyUnused) return;
+    entries.push_back({Symbol::dot, several ? ink : unusedGrey, label, MarkShape::disc, several});
+  };
+  const char* leftOutLabel = several ? "left out of the fit (open)" : "left out of the fit";
   if (data.kind == PlotKind::distance) {
     entries.push_back({Symbol::dot, key, "drawdown at the time <i>t</i>"});
     entries.push_back({Symbol::line, ink, "Jacob\u2019s straight line"});
@@ -47,20 +53,13 @@ std::vector<Entry> legendEntries(const PlotData& data) {
   if (data.kind != PlotKind::logLog && !(data.kind == PlotKind::semiLog && data.straightLine)) {
     entries.push_back({Symbol::dot, key, "observed drawdown"});
     entries.push_back({Symbol::line, key, "fitted drawdown"});
-    if (anyUnused) {
-      entries.push_back({Symbol::dot, several ? ink : unusedGrey,
-                         several ? "left out of the fit (open)" : "left out of the fit",
-                         MarkShape::disc, several});
-    }
+    leftOut(leftOutLabel);
     return entries;
   }
   if (data.kind == PlotKind::semiLog) {
     entries.push_back({Symbol::dot, key, "pairs of the straight line"});
     entries.push_back({Symbol::line, key, "fitted straight line"});
-    if (anyUnused) {
-      entries.push_back({Symbol::dot, several ? ink : unusedGrey, "other pairs (open)",
-                         MarkShape::disc, several});
-    }
+    leftOut(several ? "other pairs (open)" : "other pairs");
     return entries;
   }
   entries.push_back({Symbol::dot, key, "observed drawdown"});
@@ -69,11 +68,7 @@ std::vector<Entry> legendEntries(const PlotData& data) {
       {Symbol::triangle, key,
        fmt::format("d<i>s</i>/d ln <i>t</i> of the data (<i>L</i> = {:g})", data.smoothing)});
   entries.push_back({Symbol::dash, key, "d<i>s</i>/d ln <i>t</i> of the model"});
-  if (anyUnused) {
-    entries.push_back({Symbol::dot, several ? ink : unusedGrey,
-                       several ? "left out of the fit (open)" : "left out of the fit",
-                       MarkShape::disc, several});
-  }
+  leftOut(leftOutLabel);
   return entries;
 }
 

@@ -402,8 +402,10 @@ std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
                       drawPlot(c, plot, layoutPlot(c, plot, contentWidth, plotHeight, 7.2));
                       cairo_restore(c);
                     }});
-  for (const auto& [heading, more] : report.morePlots) {
-    blocks.push_back(headingBlock(cr, heading));
+  for (const auto& entry : report.morePlots) {
+    // A reference of its own: a lambda may not capture a structured binding (before C++20).
+    const PlotData& more = entry.second;
+    blocks.push_back(headingBlock(cr, entry.first));
     const double height = contentWidth * 0.6;
     blocks.push_back({height + 4.0, [&more, height](cairo_t* c, double y) {
                         cairo_save(c);

@@ -3,7 +3,9 @@
 #include <fmt/core.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fit.h"
@@ -65,19 +67,77 @@ bool checkPictureNames(const pumpfit::Options& options, std::string& error) {
   return true;
 }
 
+// The plot options of the command line: the kind as the plots name it, the distance plot's
+// time in seconds (0: the latest time all wells share).
+pumpfit::PlotOptions plotOptionsOf(const pumpfit::Options& options, const pumpfit::Test& test) {
+  pumpfit::PlotOptions plot{options.title.value_or(""), options.smoothing, std::nullopt, 0.0};
+  constexpr std::pair<pumpfit::PlotChoice, pumpfit::PlotKind> kinds[] = {
+      {pumpfit::PlotChoice::logLog, pumpfit::PlotKind::logLog},
+      {pumpfit::PlotChoice::semiLog, pumpfit::PlotKind::semiLog},
+      {pumpfit::PlotChoice::composite, pumpfit::PlotKind::composite},
+      {pumpfit::PlotChoice::distance, pumpfit::PlotKind::distance}};
+  for (const auto& [choice, kind] : kinds) {
+    if (options.plotKind == choice) plot.kind = kind;
+  }
+  if (options.distanceTime) plot.distanceTime = pumpfit::boundSeconds(*options.distanceTime, test);
+  return plot;
+}
+
+// Jacob's distance-drawdown line for a test of several wells (its JSON) or when the plot asks
+// for it; a warning when the plot asks and there is none.
+std::optional<pumpfit::DistanceLine> distanceOf(const pumpfit::Options& options,
+                                                const pumpfit::ReadTest& read,
+                                                pumpfit::FitResult& result) {
+  const bool asked = options.plotKind == pumpfit::PlotChoice::distance;
+  if (read.test.wells.size() < 2 && !asked) return std::nullopt;
+  pumpfit::DistanceLine line;
+  std::string why;
+  if (pumpfit::distanceLine(read.test, plotOptionsOf(options, read.test).distanceTime, line, why)) {
+    return line;
+  }
+  if (asked && options.plot) {
+    result.warnings.push_back("--plot-kind distance: " + why + "; the plot is log-log instead");
+  }
+  return std::nullopt;
+}
+
+// One test as read and fitted, with what its outputs need besides.
+struct Fitted {
+  pumpfit::ReadTest read;
+  pumpfit::FitResult result;
+  pumpfit::ReportExtras extras;
+  std::optional<pumpfit::DistanceLine> distance;
+};
+
+// What the PDF report needs of one fitted test. The report has its own plots: the fit's own
+// kind first, then for several wells the composite and the distance-drawdown plots.
+pumpfit::ReportPart reportPartOf(const pumpfit::Options& options, const Fitted& fitted) {
+  pumpfit::ReportPart part{&fitted.read.test, &fitted.result,
+                           [&fitted](int well, const std::vector<double>& times) {
+                             return pumpfit::modelDrawdown(fitted.read.test, well, fitted.result,
+                                                           times);
+                           },
+                           plotOptionsOf(options, fitted.read.test), fitted.read.report};
+  part.options.kind.reset();
+  return part;
+}
+
 // The bytes of --plot or --report.
 bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& options,
-                     const pumpfit::ReadTest& read, const pumpfit::FitResult& result,
-                     std::string& bytes, std::string& error) {
-  const pumpfit::ModelDrawdown model = [&](int well, const std::vector<double>& times) {
-    return pumpfit::modelDrawdown(read.test, well, result, times);
-  };
-  const pumpfit::PlotOptions plotOptions{options.title.value_or(""), options.smoothing};
+                     const std::vector<Fitted>& tests, std::string& bytes, std::string& error) {
   const pumpfit::PictureModule* pictures = pumpfit::pictureModule(error);
   if (pictures == nullptr) return false;
   if (file.option == "--report") {
-    return pictures->report(read.test, result, model, plotOptions, bytes, error);
+    std::vector<pumpfit::ReportPart> parts;
+    for (const Fitted& fitted : tests) parts.push_back(reportPartOf(options, fitted));
+    return pictures->report(parts, bytes, error);
   }
+  const pumpfit::ReadTest& read = tests.front().read;
+  const pumpfit::FitResult& result = tests.front().result;
+  const pumpfit::ModelDrawdown model = [&](int well, const std::vector<double>& times) {
+    return pumpfit::modelDrawdown(read.test, well, result, times);
+  };
+  const pumpfit::PlotOptions plotOptions = plotOptionsOf(options, read.test);
   int format = 0;
   return pictures->plotFormatOf(file.path, format, error) &&
          pictures->plot(read.test, result, model, plotOptions, format, options.plotWidth,
@@ -85,8 +145,12 @@ bool pictureContents(const pumpfit::OutputFile& file, const pumpfit::Options& op
 }
 
 std::string contentsFor(const std::string& option, const pumpfit::ReadTest& read,
-                        const pumpfit::FitResult& result) {
-  if (option == "--json") return pumpfit::formatJson(result);
+                        const pumpfit::FitResult& result,
+                        const std::optional<pumpfit::DistanceLine>& distance) {
+  if (option == "--json") {
+    return pumpfit::formatJson(result, read.report, pumpfit::straightLines(read.test, result),
+                               read.test.wells.size() > 1 && distance ? &*distance : nullptr);
+  }
   if (option == "--residual-table") return pumpfit::formatResidualTable(read.test, result);
   return pumpfit::unconfitDataFile(read.test, 0, result.wells.front(), read.unconfitUnits);
 }
@@ -118,44 +182,75 @@ int main(int argc, char** argv) {
   if (options.version) return printVersion("pumpfit");
   // The outputs are checked before the work, so that a wrong path costs no fit.
   std::vector<pumpfit::OutputFile> files = requestedFiles(options);
-  if (!checkPictureNames(options, error) ||
-      !pumpfit::checkOutputPaths(files, error, {options.input})) {
+  std::vector<std::string> named = {options.input};
+  named.insert(named.end(), options.moreInputs.begin(), options.moreInputs.end());
+  if (!checkPictureNames(options, error) || !pumpfit::checkOutputPaths(files, error, named)) {
     return fail(error);
   }
 
-  pumpfit::ReadTest read;
-  pumpfit::InputError inputError;
-  if (!pumpfit::readInput(options, read, inputError)) {
-    return fail(pumpfit::formatInputError(inputError));
-  }
-  // A description's tables are known only now.
+  // Each input is read and fitted before anything is written: a fault in the last one costs
+  // no output of the first.
   std::vector<std::string> inputs = {options.input};
-  for (const pumpfit::Well& well : read.test.wells) inputs.push_back(well.source);
-  if (!pumpfit::checkOutputPaths(files, error, inputs)) return fail(error);
-  pumpfit::FitOptions fitOptions;
-  if (!pumpfit::makeFitOptions(options, read.test, fitOptions, error)) return fail(error, true);
-  pumpfit::FitResult result;
-  if (!pumpfit::fitTest(read.test, fitOptions, result, error)) {
-    return fail(options.input + ": " + error);
+  inputs.insert(inputs.end(), options.moreInputs.begin(), options.moreInputs.end());
+  std::vector<std::string> sources = inputs;
+  std::vector<Fitted> tests;
+  for (const std::string& input : inputs) {
+    pumpfit::Options one = options;
+    one.input = input;
+    Fitted fitted;
+    pumpfit::InputError inputError;
+    if (!pumpfit::readInput(one, fitted.read, inputError)) {
+      return fail(pumpfit::formatInputError(inputError));
+    }
+    // A description's tables are known only now.
+    for (const pumpfit::Well& well : fitted.read.test.wells) sources.push_back(well.source);
+    if (!pumpfit::checkOutputPaths(files, error, sources)) return fail(error);
+    pumpfit::FitOptions fitOptions;
+    if (!pumpfit::makeFitOptions(one, fitted.read.test, fitOptions, error)) {
+      return fail(error, true);
+    }
+    if (!pumpfit::fitTest(fitted.read.test, fitOptions, fitted.result, error)) {
+      return fail(input + ": " + error);
+    }
+    if (fitted.result.wells.empty()) return fail(input + ": the fit gave no wells");
+    fitted.extras = reportExtras(one, fitted.read, fitted.result);
+    fitted.distance = distanceOf(one, fitted.read, fitted.result);
+    tests.push_back(std::move(fitted));
   }
-  if (result.wells.empty()) return fail(options.input + ": the fit gave no wells");
 
-  const pumpfit::ReportExtras extras = reportExtras(options, read, result);
+  // One test's JSON is its document; several tests' an array of theirs.
+  const auto json = [&] {
+    if (tests.size() == 1)
+      return contentsFor("--json", tests[0].read, tests[0].result, tests[0].distance);
+    std::vector<std::string> documents;
+    for (const Fitted& t : tests)
+      documents.push_back(contentsFor("--json", t.read, t.result, t.distance));
+    return pumpfit::formatJsonArray(documents);
+  };
   for (pumpfit::OutputFile& file : files) {
     if (file.option == "--plot" || file.option == "--report") {
-      if (!pictureContents(file, options, read, result, file.contents, error)) return fail(error);
+      if (!pictureContents(file, options, tests, file.contents, error)) return fail(error);
+    } else if (file.option == "--json") {
+      file.contents = json();
     } else {
-      file.contents = contentsFor(file.option, read, result);
+      file.contents = contentsFor(file.option, tests[0].read, tests[0].result, tests[0].distance);
     }
   }
   if (!pumpfit::writeOutputFiles(files, error)) return fail(error);
 
-  // With the JSON on the standard output, the report goes to the standard error.
+  // With the JSON on the standard output, the report goes to the standard error; the reports
+  // of several tests one after the other, a blank line between.
   const bool jsonOnStdout = options.json && *options.json == "-";
-  const std::string report = pumpfit::formatReport(read, result, extras);
+  std::string report;
+  bool converged = true;
+  for (const Fitted& t : tests) {
+    if (!report.empty()) report += "\n";
+    report += pumpfit::formatReport(t.read, t.result, t.extras);
+    converged = converged && t.result.converged;
+  }
   if (!writeStream(jsonOnStdout ? stderr : stdout, report) ||
-      (jsonOnStdout && !writeStream(stdout, pumpfit::formatJson(result)))) {
+      (jsonOnStdout && !writeStream(stdout, json()))) {
     return fail("cannot write to the standard output");
   }
-  return result.converged ? kFitted : kNotConverged;
+  return converged ? kFitted : kNotConverged;
 }

@@ -1,5 +1,6 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs, then configures
-# and builds into the folder given as $1 (default build/) with the CMake options that follow.
+# and builds into the folder given as $1 with the CMake options that follow (build_tree: all;
+# build_programs: the programs without the tests).
 set -euo pipefail
 
 needed_packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev
@@ -33,11 +34,31 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing </dev/null
 }
 
-build_tree() {
+configure_tree() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  # Only what is built shows, with its warnings and errors: the line per target that was up to
-  # date already is left out, so a build with nothing to do is silent.
-  cmake --build "$dir" -j "$(nproc)" 2>&1 |
+}
+
+# Builds the targets given after the folder (all when none). Only what is built shows, with its
+# warnings and errors: the line per target that was up to date already is left out, so a build
+# with nothing to do is silent.
+build_targets() {
+  local dir=$1; shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}" 2>&1 |
     { grep --line-buffered -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated dependencies of target ' || true; }
+}
+
+build_tree() {
+  local dir=$1; shift
+  configure_tree "$dir" "$@"
+  build_targets "$dir"
+}
+
+# The programs and the data they read, without the tests: what ./run needs.
+build_programs() {
+  local dir=$1; shift
+  configure_tree "$dir" "$@"
+  build_targets "$dir" programs
 }

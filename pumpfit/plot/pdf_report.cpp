@@ -15,6 +15,7 @@
 #include "plot/text.h"
 #include "read/quantity.h"
 #include "version.h"
+#include "write/straight_lines.h"
 
 namespace pumpfit {
 
@@ -78,9 +79,15 @@ std::vector<std::pair<std::string, std::string>> testLines(const Test& test,
   return lines;
 }
 
+// Metres per unit of the first well's drawdowns, in which the plot and the table stand.
+double factorOf(const Test& test) {
+  return metresPer(test.wells.empty() ? LengthUnit::m : test.wells[0].lengthUnit);
+}
+
 std::vector<std::pair<std::string, std::string>> statisticLines(const Test& test,
                                                                 const FitResult& result,
-                                                                const PlotData& plot) {
+                                                                const PlotData& plot,
+                                                                const ModelDrawdown& model) {
   std::vector<std::pair<std::string, std::string>> lines;
   const std::string iterations = fmt::format("{} iterations", result.iterations);
   lines.push_back({"converged", result.converged ? "yes, after " + iterations
@@ -96,6 +103,17 @@ std::vector<std::pair<std::string, std::string>> statisticLines(const Test& test
                                        (log ? " log10 cycles" : " " + plot.lengthUnit)});
   for (const WellFit& w : result.wells) {
     if (w.beta > 0.0) lines.push_back({"beta, " + w.name, formatNumber(w.beta)});
+  }
+  // The straight line's slope and intercept, in the data's units: what a reviewer reads off
+  // the semi-log plot by hand.
+  const std::vector<StraightLine> straight = straightLinesOf(test, result, model);
+  for (size_t k = 0; k < straight.size() && k < test.wells.size(); ++k) {
+    const std::string of = test.wells.size() > 1 ? ", " + test.wells[k].name : "";
+    lines.push_back(
+        {"drawdown a log cycle" + of,
+         formatNumber(straight[k].perLogCycle / factorOf(test)) + " " + plot.lengthUnit});
+    lines.push_back({"t0" + of, formatNumber(straight[k].t0 / secondsPer(test.wells[k].timeUnit)) +
+                                    " " + timeUnitWord(test.wells[k].timeUnit)});
   }
   return lines;
 }
@@ -174,8 +192,10 @@ std::string todayUtc() {
 }
 
 PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDrawdown& model,
-                        const PlotOptions& options, const std::string& date) {
+                        const PlotOptions& options, const std::string& date,
+                        const ReportFields& fields) {
   PdfReport report;
+  report.fields = givenFields(fields);
   report.plot = makePlotData(test, result, model, options);
   report.title = report.plot.title;
   // The page carries the title, and its table the parameters: the picture's box keeps the
@@ -187,7 +207,7 @@ PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDr
   report.test = testLines(test, result);
   report.model = modelTitle(result.model);
   report.parameters = parameterRows(result);
-  report.statistics = statisticLines(test, result, report.plot);
+  report.statistics = statisticLines(test, result, report.plot, model);
   report.correlationNames = result.correlationNames;
   report.correlation = result.correlation;
   report.warnings = test.warnings;
@@ -198,6 +218,21 @@ PdfReport makePdfReport(const Test& test, const FitResult& result, const ModelDr
       result.residuals == Residuals::log10 ? "log<sub>10</sub>" : report.plot.lengthUnit;
   report.rows = dataRows(test, result, model);
   report.rowsInTest = static_cast<int>(report.rows.size());
+  if (test.wells.size() > 1) {
+    const std::pair<const char*, PlotKind> kinds[] = {
+        {"Composite plot: every well against t/r\u00b2", PlotKind::composite},
+        {"Distance-drawdown", PlotKind::distance}};
+    for (const auto& [heading, kind] : kinds) {
+      PlotOptions more = options;
+      more.kind = kind;
+      std::string why;
+      PlotData plot = makePlotData(test, result, model, more, &why);
+      if (!why.empty()) continue;
+      plot.title.clear();
+      if (kind != PlotKind::distance) plot.parameters.clear();
+      report.morePlots.push_back({heading, std::move(plot)});
+    }
+  }
   return report;
 }
 
@@ -293,6 +328,56 @@ TextTable parameterTable(const PdfReport& report) {
   return table;
 }
 
+// The header block of the report's fields in a light frame: two pairs of label and text a row,
+// each long text (the notes) across the whole width below them.
+Block fieldsBlock(cairo_t* cr, const std::vector<ReportField>& fields) {
+  TextTable table;
+  table.columnGap = 10.0;
+  std::vector<std::string> longOnes;
+  std::vector<std::string> row;
+  for (const ReportField& f : fields) {
+    const std::string value = escapeMarkup(f.value);
+    if (std::string(f.key) == "notes" || measureText(cr, value, bodyStyle).width > 150.0) {
+      longOnes.push_back("<b>" + escapeMarkup(f.label) + "</b>  " + value);
+      continue;
+    }
+    row.push_back("<b>" + escapeMarkup(f.label) + "</b>");
+    row.push_back(value);
+    if (row.size() == 4) {
+      table.rows.push_back({row, bodyStyle, ink});
+      row.clear();
+    }
+  }
+  if (!row.empty()) {
+    row.resize(4);
+    table.rows.push_back({row, bodyStyle, ink});
+  }
+  const TableSize size = measureTable(cr, table);
+  const double pad = 6.0;
+  double height = table.rows.empty() ? 0.0 : size.height;
+  std::vector<double> paragraphs;
+  for (const std::string& text : longOnes) {
+    paragraphs.push_back(paragraphHeight(cr, text, bodyStyle, contentWidth - 2.0 * pad));
+    height += paragraphs.back() + 2.0;
+  }
+  const double boxHeight = height + 2.0 * pad;
+  return {boxHeight + 10.0,
+          [table, size, longOnes, paragraphs, boxHeight, pad](cairo_t* c, double y) {
+            const double top = y + 8.0;
+            drawBoxBackground(c, margin, top, contentWidth, boxHeight, 7.0);
+            double at = top + pad;
+            if (!table.rows.empty()) {
+              drawTable(c, table, size, margin + pad, at);
+              at += size.height;
+            }
+            setColour(c, ink);
+            for (size_t i = 0; i < longOnes.size(); ++i) {
+              drawParagraph(c, longOnes[i], margin + pad, at, bodyStyle, contentWidth - 2.0 * pad);
+              at += paragraphs[i] + 2.0;
+            }
+          }};
+}
+
 std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
   std::vector<Block> blocks;
   TextTable head;
@@ -304,6 +389,7 @@ std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
        true,
        0.2});
   blocks.push_back(tableBlock(cr, head));
+  if (!report.fields.empty()) blocks.push_back(fieldsBlock(cr, report.fields));
   blocks.push_back(headingBlock(cr, "Test"));
   blocks.push_back(tableBlock(cr, labelValueTable(report.test)));
   blocks.push_back(headingBlock(cr, "Parameters"));
@@ -317,6 +403,18 @@ std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
                       drawPlot(c, plot, layoutPlot(c, plot, contentWidth, plotHeight, 7.2));
                       cairo_restore(c);
                     }});
+  for (const auto& entry : report.morePlots) {
+    // A reference of its own: a lambda may not capture a structured binding (before C++20).
+    const PlotData& more = entry.second;
+    blocks.push_back(headingBlock(cr, entry.first));
+    const double height = contentWidth * 0.6;
+    blocks.push_back({height + 4.0, [&more, height](cairo_t* c, double y) {
+                        cairo_save(c);
+                        cairo_translate(c, margin, y + 4.0);
+                        drawPlot(c, more, layoutPlot(c, more, contentWidth, height, 7.2));
+                        cairo_restore(c);
+                      }});
+  }
   blocks.push_back(headingBlock(cr, "Fit"));
   blocks.push_back(tableBlock(cr, labelValueTable(report.statistics)));
   if (report.correlationNames.size() > 1) {
@@ -331,6 +429,67 @@ std::vector<Block> firstPageBlocks(cairo_t* cr, const PdfReport& report) {
            drawParagraph(c, text, margin, y, bodyStyle, contentWidth);
          }});
   }
+  return blocks;
+}
+
+// ---- the summary of several tests ----
+
+// A parameter's row of a report by its name, or null.
+const ParameterRow* rowNamed(const PdfReport& report, const std::string& name) {
+  for (const ParameterRow& p : report.parameters) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+// The first page of a report of several tests: each test's model, T, S, Sy (or the leakage
+// factor c) with their 95 % intervals, and its rms residual, a test a pair of rows.
+std::vector<Block> summaryBlocks(cairo_t* cr, const PdfReport& summary,
+                                 const std::vector<const PdfReport*>& reports) {
+  std::vector<Block> blocks;
+  TextTable head;
+  head.rows.push_back({{escapeMarkup(summary.title)}, titleStyle, ink, true});
+  head.rows.push_back(
+      {{escapeMarkup(summary.program + " \u00b7 " + summary.date)}, metaStyle, softInk, true, 0.2});
+  blocks.push_back(tableBlock(cr, head));
+  if (!summary.fields.empty()) blocks.push_back(fieldsBlock(cr, summary.fields));
+  blocks.push_back(headingBlock(cr, "Summary"));
+  TextTable table;
+  table.columnGap = 9.0;
+  table.align = {Align::start, Align::start, Align::end, Align::end, Align::end, Align::end};
+  table.rows.push_back(
+      {{"test", "model", "<i>T</i>", "<i>S</i>", "<i>S</i><sub>y</sub> or <i>c</i>", "rms"},
+       tableHeadStyle,
+       softInk});
+  for (const PdfReport* r : reports) {
+    std::vector<std::string> values{escapeMarkup(r->title), escapeMarkup(r->model)};
+    std::vector<std::string> intervals{"", ""};
+    for (const char* name : {"T", "S", "Sy"}) {
+      const ParameterRow* p = rowNamed(*r, name);
+      if (std::string(name) == "Sy" && !p) p = rowNamed(*r, "c");
+      values.push_back(p ? prettyNumbers(p->value) +
+                               (p->unit.empty() ? "" : " " + prettyUnit(p->unit))
+                         : "\u2014");
+      intervals.push_back(p ? prettyNumbers(p->interval) : "");
+    }
+    std::string rms;
+    for (const auto& [label, value] : r->statistics) {
+      if (label == "rms residual") rms = escapeMarkup(value);
+    }
+    values.push_back(rms);
+    intervals.push_back("");
+    table.rows.push_back({values, tableStyle, ink, false, 0.5});
+    table.rows.push_back({intervals, smallStyle, softInk});
+  }
+  blocks.push_back(tableBlock(cr, table));
+  TextTable note;
+  note.rows.push_back({{"Each test\u2019s report follows on pages of its own, in this order; "
+                        "the intervals are 95 %."},
+                       smallStyle,
+                       softInk,
+                       true,
+                       0.8});
+  blocks.push_back(tableBlock(cr, note));
   return blocks;
 }
 
@@ -524,7 +683,12 @@ std::vector<Block> tableParts(cairo_t* cr, const PdfReport& report, double first
 void drawFooter(cairo_t* cr, const PdfReport& report, int page, int pages) {
   setColour(cr, softInk);
   const double y = pageHeight - margin + 8.0;
-  drawText(cr, escapeMarkup(report.title), margin, y, smallStyle, Align::start, Align::start);
+  std::string left = report.title;
+  for (const ReportField& f : report.fields) {
+    if (std::string(f.key) == "project" || std::string(f.key) == "client")
+      left += " \u00b7 " + f.value;
+  }
+  drawText(cr, escapeMarkup(left), margin, y, smallStyle, Align::start, Align::start);
   drawText(cr, fmt::format("page {} of {}", page, pages), pageWidth - margin, y, smallStyle,
            Align::end, Align::start);
 }
@@ -555,27 +719,53 @@ double paginate(const std::vector<Block>& blocks, std::vector<int>& pageOf) {
   return y;
 }
 
-bool renderPdfReport(const PdfReport& report, std::string& bytes, std::string& error) {
+namespace {
+
+// The blocks of one test's report: its first page's, then the data table's parts from where
+// they end.
+void addReportBlocks(cairo_t* cr, const PdfReport& report, std::vector<Block>& blocks,
+                     std::vector<const PdfReport*>& owner) {
+  std::vector<Block> own = firstPageBlocks(cr, report);
+  std::vector<int> pageOf;
+  const double y = paginate(own, pageOf);
+  for (Block& b : tableParts(cr, report, contentBottom - y)) own.push_back(std::move(b));
+  // A test after another starts on a page of its own.
+  if (!blocks.empty()) own.front().newPage = true;
+  for (Block& b : own) {
+    blocks.push_back(std::move(b));
+    owner.push_back(&report);
+  }
+}
+
+// Draws the blocks onto their pages, each page's footer that of the report its blocks are of,
+// counted over the whole document.
+bool drawDocument(const std::string& title, const std::string& program,
+                  const std::vector<const PdfReport*>& reports, const PdfReport* summary,
+                  std::string& bytes, std::string& error) {
   bytes.clear();
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(appendToString, &bytes, pageWidth, pageHeight);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
-                                 validUtf8(report.title).c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, report.program.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, validUtf8(title).c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, program.c_str());
   cairo_t* cr = cairo_create(surface);
 
-  std::vector<Block> blocks = firstPageBlocks(cr, report);
+  std::vector<Block> blocks;
+  std::vector<const PdfReport*> owner;
+  if (summary) {
+    for (Block& b : summaryBlocks(cr, *summary, reports)) {
+      blocks.push_back(std::move(b));
+      owner.push_back(summary);
+    }
+  }
+  for (const PdfReport* report : reports) addReportBlocks(cr, *report, blocks, owner);
   std::vector<int> pageOf;
-  double y = paginate(blocks, pageOf);
-  for (Block& b : tableParts(cr, report, contentBottom - y)) blocks.push_back(std::move(b));
   paginate(blocks, pageOf);
-  int page = pageOf.back();
-  const int pages = page;
-  page = 1;
-  y = margin;
+  const int pages = pageOf.back();
+  int page = 1;
+  double y = margin;
   for (size_t i = 0; i < blocks.size(); ++i) {
     if (pageOf[i] != page) {
-      drawFooter(cr, report, page, pages);
+      drawFooter(cr, *owner[i - 1], page, pages);
       cairo_show_page(cr);
       page = pageOf[i];
       y = margin;
@@ -583,9 +773,38 @@ bool renderPdfReport(const PdfReport& report, std::string& bytes, std::string& e
     blocks[i].draw(cr, y);
     y += blocks[i].height;
   }
-  drawFooter(cr, report, page, pages);
+  drawFooter(cr, *owner.back(), page, pages);
   cairo_show_page(cr);
   return finishSurface(surface, cr, "cannot make the report", error);
+}
+
+}  // namespace
+
+bool renderPdfReport(const PdfReport& report, std::string& bytes, std::string& error) {
+  return drawDocument(report.title, report.program, {&report}, nullptr, bytes, error);
+}
+
+bool renderPdfReports(const std::vector<PdfReport>& reports, std::string& bytes,
+                      std::string& error) {
+  if (reports.size() == 1) return renderPdfReport(reports.front(), bytes, error);
+  if (reports.empty()) {
+    error = "cannot make the report: no test";
+    return false;
+  }
+  // The summary page: a title of its own, the date, and the first test's project and client
+  // in its footer.
+  PdfReport summary;
+  summary.title = fmt::format("Summary of {} pumping tests", reports.size());
+  summary.date = reports.front().date;
+  summary.program = reports.front().program;
+  for (const ReportField& f : reports.front().fields) {
+    if (std::string(f.key) == "project" || std::string(f.key) == "client") {
+      summary.fields.push_back(f);
+    }
+  }
+  std::vector<const PdfReport*> list;
+  for (const PdfReport& r : reports) list.push_back(&r);
+  return drawDocument(summary.title, summary.program, list, &summary, bytes, error);
 }
 
 }  // namespace pumpfit

@@ -6,15 +6,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/fit.h"
 #include "core/test.h"
 #include "plot/plot_data.h"
+#include "read/settings.h"
 
 namespace pumpfit {
 
 // PlotFormat::pdf of plot.h as a number, for the command, which sees no Cairo header.
 constexpr int pdfPictureFormat = 2;
+
+// One test of the PDF report: the fit and its model, the plot options and the report's fields.
+struct ReportPart {
+  const Test* test;
+  const FitResult* result;
+  ModelDrawdown model;
+  PlotOptions options;
+  ReportFields fields;
+};
 
 // What the module offers, through one table of functions.
 struct PictureModule {
@@ -25,10 +36,9 @@ struct PictureModule {
   bool (*plot)(const Test& test, const FitResult& result, const ModelDrawdown& model,
                const PlotOptions& options, int format, int width, int height, std::string& bytes,
                std::string& error);
-  // makePdfReport dated today (UTC), then renderPdfReport of pdf_report.h: the bytes of
-  // --report.
-  bool (*report)(const Test& test, const FitResult& result, const ModelDrawdown& model,
-                 const PlotOptions& options, std::string& bytes, std::string& error);
+  // makePdfReport of each part dated today (UTC), then renderPdfReports of pdf_report.h: the
+  // bytes of --report, one test or several.
+  bool (*report)(const std::vector<ReportPart>& parts, std::string& bytes, std::string& error);
 };
 
 // The module's one exported name: a function returning its table.

@@ -24,9 +24,14 @@ bool plotBytes(const Test& test, const FitResult& result, const ModelDrawdown& m
                     width, height, bytes, error);
 }
 
-bool reportBytes(const Test& test, const FitResult& result, const ModelDrawdown& model,
-                 const PlotOptions& options, std::string& bytes, std::string& error) {
-  return renderPdfReport(makePdfReport(test, result, model, options, todayUtc()), bytes, error);
+bool reportBytes(const std::vector<ReportPart>& parts, std::string& bytes, std::string& error) {
+  const std::string today = todayUtc();
+  std::vector<PdfReport> reports;
+  for (const ReportPart& part : parts) {
+    reports.push_back(
+        makePdfReport(*part.test, *part.result, part.model, part.options, today, part.fields));
+  }
+  return renderPdfReports(reports, bytes, error);
 }
 
 }  // namespace

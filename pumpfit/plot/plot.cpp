@@ -38,23 +38,32 @@ struct Extent {
 };
 
 // Drawdowns, the data's derivative and the model's derivative over the data's times (its dip
-// under delayed yield must show whole). A derivative far below the drawdowns (the first pairs
-// of a Theis curve) would squeeze the picture: the axis reaches four decades down at most.
-// `extra` decades (or pairs of steps) above make room for the boxes.
+// under delayed yield must show whole). The model's curves count down to a decade below the
+// smallest datum and no further: a far well's curve at a near well's first times, orders of
+// magnitude below any datum, would squeeze the data into a corner. A derivative far below the
+// drawdowns (the first pairs of a Theis curve) would squeeze the picture too: the axis reaches
+// four decades down at most. `extra` decades (or pairs of steps) above make room for the boxes.
 AxisRange valueRangeOf(const PlotData& data, int extra) {
-  const bool log = data.kind == PlotKind::logLog;
-  Extent extent;
-  double first = 0.0, last = 0.0;
+  const bool log = logValues(data.kind);
+  Extent extent, marks;
   for (const PlotWell& well : data.wells) {
     for (const PlotMark& m : well.drawdown) {
       extent.take(m.value, log);
-      first = first == 0.0 ? m.time : std::min(first, m.time);
-      last = std::max(last, m.time);
+      marks.take(m.value, log);
     }
   }
   for (const PlotWell& well : data.wells) {
     if (!log) break;
-    for (const PlotMark& m : well.derivative) extent.take(m.value, log);
+    // Each well's curve over its own pairs' times.
+    double first = 0.0, last = 0.0;
+    for (const PlotMark& m : well.drawdown) {
+      first = first == 0.0 ? m.time : std::min(first, m.time);
+      last = std::max(last, m.time);
+    }
+    for (const PlotMark& m : well.derivative) {
+      extent.take(m.value, log);
+      marks.take(m.value, log);
+    }
     const PlotLine& line = well.fittedDerivative;
     for (size_t i = 0; i < line.time.size() && i < line.value.size(); ++i) {
       if (line.time[i] >= first && line.time[i] <= last) extent.take(line.value[i], log);
@@ -66,7 +75,7 @@ AxisRange valueRangeOf(const PlotData& data, int extra) {
     return range;
   }
   if (!extent.any) return AxisRange{};
-  AxisRange range = decadeRange(std::max(extent.lo, extent.hi * 1e-4), extent.hi);
+  AxisRange range = decadeRange(std::max({extent.lo, extent.hi * 1e-4, marks.lo * 0.1}), extent.hi);
   range.hi *= std::pow(10.0, extra);
   return range;
 }
@@ -149,7 +158,8 @@ int coverage(const PlotData& data, const PlotLayout& layout, const Rect& box) {
         }
       }
     }
-    for (const auto* line : {&well.fitted, &well.fittedDerivative}) {
+    for (const auto* line : {&well.fitted, &well.fittedDerivative, &data.line}) {
+      if (line == &data.line && &well != &data.wells.front()) continue;
       const Rect grown{box.x - margin, box.y - margin, box.width + 2 * margin,
                        box.height + 2 * margin};
       for (size_t i = 1; i < line->time.size(); ++i) {
@@ -205,8 +215,10 @@ double tickLabelHeight(cairo_t* cr, double em) {
   return measureText(cr, "Mg", tickStyle(em)).height + 0.2 * em;
 }
 
+// The frame of the panels; `legendRoom` is the width kept free right of them for a legend that
+// stands outside.
 PlotLayout frameLayout(cairo_t* cr, const PlotData& data, double width, double height, double em,
-                       int extra) {
+                       int extra, double legendRoom) {
   PlotLayout layout;
   layout.width = width;
   layout.height = height;
@@ -229,7 +241,7 @@ PlotLayout frameLayout(cairo_t* cr, const PlotData& data, double width, double h
   }
   const double top = pad + titleHeight + 0.7 * em;
   const double left = pad + axisTitleHeight + 0.6 * em + labelWidth + 0.5 * em;
-  const double right = width - 1.8 * em;
+  const double right = width - 1.8 * em - legendRoom;
   const double bottom = height - pad - axisTitleHeight - 0.3 * em - labelHeight - 0.4 * em;
   const double gap = 0.9 * em;
   const double available = bottom - top - gap;
@@ -252,13 +264,23 @@ PlotLayout layoutPlot(cairo_t* cr, const PlotData& data, double width, double he
   PlotLayout layout;
   // Room above the data, a decade (or two steps) at a time, until both boxes find a free place.
   for (int extra = 0; extra <= 2; ++extra) {
-    layout = frameLayout(cr, data, width, height, em, extra);
+    layout = frameLayout(cr, data, width, height, em, extra, 0.0);
     std::vector<Rect> taken;
     const bool boxFree =
         placeBox(data, layout, box.width, box.height, false, taken, layout.parameterBox);
     taken.push_back(layout.parameterBox);
     const bool keyFree = placeBox(data, layout, key.width, key.height, true, taken, layout.legend);
-    if (boxFree && keyFree) break;
+    if (boxFree && keyFree) return layout;
+  }
+  // No place on the panel leaves the data free for the legend (many wells, data in every
+  // corner): it stands right of the panels, and the parameter box takes the panel's free place.
+  const double gap = 0.8 * em;
+  for (int extra = 0; extra <= 2; ++extra) {
+    layout = frameLayout(cr, data, width, height, em, extra, key.width + gap);
+    const bool boxFree =
+        placeBox(data, layout, box.width, box.height, false, {}, layout.parameterBox);
+    layout.legend = {layout.main.x + layout.main.width + gap, layout.main.y, key.width, key.height};
+    if (boxFree) break;
   }
   return layout;
 }
@@ -377,22 +399,41 @@ void drawCurves(cairo_t* cr, const PlotData& data, const PlotLayout& layout) {
     strokeLine(cr, layout, data.wells[w].fittedDerivative);
     cairo_set_dash(cr, nullptr, 0, 0.0);
   }
+  if (!data.line.time.empty()) {
+    setColour(cr, ink);
+    cairo_set_line_width(cr, fittedLineWidth(em));
+    strokeLine(cr, layout, data.line);
+  }
 }
+
+// How a pair left out of the fit is drawn: one well's in grey; with several, each well's in
+// its own colour and shape, hollow, so that the wells stay told apart.
+struct LeftOut {
+  bool several = false;
+  Colour colour(int well) const { return several ? wellColour(well) : unusedGrey; }
+  Colour derivativeColour(int well) const {
+    return several ? faded(wellColour(well), 0.55) : unusedGrey;
+  }
+};
 
 void drawMarks(cairo_t* cr, const PlotData& data, const PlotLayout& layout) {
   const double em = layout.em;
-  // Grey first, so that a used pair is never hidden under one left out.
+  const LeftOut leftOut{data.wells.size() > 1};
+  // Those left out first, so that a used pair is never hidden under one left out.
   for (bool used : {false, true}) {
     for (size_t w = 0; w < data.wells.size(); ++w) {
-      const Colour colour = used ? wellColour(static_cast<int>(w)) : unusedGrey;
+      const int well = static_cast<int>(w);
+      const Colour colour = used ? wellColour(well) : leftOut.colour(well);
+      const Colour derivative = used ? wellColour(well) : leftOut.derivativeColour(well);
       for (const PlotMark& m : data.wells[w].derivative) {
         if (m.used == used && plottable(layout, m.value)) {
-          drawTriangle(cr, plotX(layout, m.time), plotY(layout, m.value), colour, em);
+          drawTriangle(cr, plotX(layout, m.time), plotY(layout, m.value), derivative, em);
         }
       }
       for (const PlotMark& m : data.wells[w].drawdown) {
         if (m.used == used && plottable(layout, m.value)) {
-          drawDot(cr, plotX(layout, m.time), plotY(layout, m.value), colour, markRadius(em));
+          drawMark(cr, plotX(layout, m.time), plotY(layout, m.value), wellShape(well), colour,
+                   markRadius(em), !used && leftOut.several);
         }
       }
     }
@@ -406,12 +447,15 @@ void drawResiduals(cairo_t* cr, const PlotData& data, const PlotLayout& layout) 
   cairo_move_to(cr, layout.residual.x, residualY(layout, 0.0));
   cairo_rel_line_to(cr, layout.residual.width, 0.0);
   cairo_stroke(cr);
+  const LeftOut leftOut{data.wells.size() > 1};
   for (bool used : {false, true}) {
     for (size_t w = 0; w < data.wells.size(); ++w) {
-      const Colour colour = used ? wellColour(static_cast<int>(w)) : unusedGrey;
+      const int well = static_cast<int>(w);
+      const Colour colour = used ? wellColour(well) : leftOut.colour(well);
       for (const PlotMark& m : data.wells[w].residual) {
         if (m.used != used || !std::isfinite(m.value)) continue;
-        drawDot(cr, plotX(layout, m.time), residualY(layout, m.value), colour, residualRadius(em));
+        drawMark(cr, plotX(layout, m.time), residualY(layout, m.value), wellShape(well), colour,
+                 residualRadius(em), !used && leftOut.several);
       }
     }
   }
@@ -424,9 +468,10 @@ void drawTitles(cairo_t* cr, const PlotData& data, const PlotLayout& layout) {
            headingStyle(em), Align::middle, Align::start);
   const double xTitleTop =
       layout.residual.y + layout.residual.height + 0.35 * em + tickLabelHeight(cr, em) + 0.3 * em;
-  drawText(cr, "time <i>t</i> (" + escapeMarkup(data.timeUnit) + ")",
-           layout.main.x + layout.main.width / 2.0, xTitleTop, axisTitleStyle(em), Align::middle,
-           Align::start);
+  drawText(
+      cr, data.xTitle.empty() ? "time <i>t</i> (" + escapeMarkup(data.timeUnit) + ")" : data.xTitle,
+      layout.main.x + layout.main.width / 2.0, xTitleTop, axisTitleStyle(em), Align::middle,
+      Align::start);
   const std::string unit = " (" + escapeMarkup(data.lengthUnit) + ")";
   const std::string valueTitle = data.kind == PlotKind::logLog
                                      ? "drawdown <i>s</i> and d<i>s</i>/d ln <i>t</i>" + unit

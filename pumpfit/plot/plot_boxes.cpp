@@ -23,6 +23,8 @@ struct Entry {
   Symbol symbol;
   Colour colour;
   std::string label;  // markup
+  MarkShape shape = MarkShape::disc;
+  bool hollow = false;
 };
 
 std::vector<Entry> legendEntries(const PlotData& data) {
@@ -33,14 +35,31 @@ std::vector<Entry> legendEntries(const PlotData& data) {
     for (const PlotMark& m : well.drawdown) anyUnused = anyUnused || !m.used;
   }
   for (size_t w = 0; several && w < data.wells.size(); ++w) {
-    entries.push_back(
-        {Symbol::dotOnLine, wellColour(static_cast<int>(w)), escapeMarkup(data.wells[w].name)});
+    entries.push_back({Symbol::dotOnLine, wellColour(static_cast<int>(w)),
+                       escapeMarkup(data.wells[w].name), wellShape(static_cast<int>(w))});
   }
   const Colour key = several ? ink : wellColour(0);
+  // Pairs left out: grey for one well, hollow for several (each in its well's colour).
+  const auto leftOut = [&](const char* label) {
+    if (!anyUnused) return;
+    entries.push_back({Symbol::dot, several ? ink : unusedGrey, label, MarkShape::disc, several});
+  };
+  const char* leftOutLabel = several ? "left out of the fit (open)" : "left out of the fit";
+  if (data.kind == PlotKind::distance) {
+    entries.push_back({Symbol::dot, key, "drawdown at the time <i>t</i>"});
+    entries.push_back({Symbol::line, ink, "Jacob\u2019s straight line"});
+    return entries;
+  }
+  if (data.kind != PlotKind::logLog && !(data.kind == PlotKind::semiLog && data.straightLine)) {
+    entries.push_back({Symbol::dot, key, "observed drawdown"});
+    entries.push_back({Symbol::line, key, "fitted drawdown"});
+    leftOut(leftOutLabel);
+    return entries;
+  }
   if (data.kind == PlotKind::semiLog) {
     entries.push_back({Symbol::dot, key, "pairs of the straight line"});
     entries.push_back({Symbol::line, key, "fitted straight line"});
-    if (anyUnused) entries.push_back({Symbol::dot, unusedGrey, "other pairs"});
+    leftOut(several ? "other pairs (open)" : "other pairs");
     return entries;
   }
   entries.push_back({Symbol::dot, key, "observed drawdown"});
@@ -49,7 +68,7 @@ std::vector<Entry> legendEntries(const PlotData& data) {
       {Symbol::triangle, key,
        fmt::format("d<i>s</i>/d ln <i>t</i> of the data (<i>L</i> = {:g})", data.smoothing)});
   entries.push_back({Symbol::dash, key, "d<i>s</i>/d ln <i>t</i> of the model"});
-  if (anyUnused) entries.push_back({Symbol::dot, unusedGrey, "left out of the fit"});
+  leftOut(leftOutLabel);
   return entries;
 }
 
@@ -64,7 +83,7 @@ void drawSymbol(cairo_t* cr, const Entry& entry, double x, double y, double em) 
   const double w = symbolWidth(em) - 0.6 * em;
   switch (entry.symbol) {
     case Symbol::dot:
-      drawDot(cr, x + w / 2.0, y, entry.colour, markRadius(em));
+      drawMark(cr, x + w / 2.0, y, entry.shape, entry.colour, markRadius(em), entry.hollow);
       break;
     case Symbol::triangle:
       drawTriangle(cr, x + w / 2.0, y, entry.colour, em);
@@ -84,7 +103,7 @@ void drawSymbol(cairo_t* cr, const Entry& entry, double x, double y, double em) 
       cairo_stroke(cr);
       cairo_set_dash(cr, nullptr, 0, 0.0);
       if (entry.symbol == Symbol::dotOnLine)
-        drawDot(cr, x + w / 2.0, y, entry.colour, markRadius(em));
+        drawMark(cr, x + w / 2.0, y, entry.shape, entry.colour, markRadius(em), false);
       break;
   }
 }

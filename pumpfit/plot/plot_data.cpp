@@ -7,8 +7,10 @@
 #include "core/numbers.h"
 #include "plot/axis.h"
 #include "plot/derivative.h"
+#include "plot/text.h"
 #include "plot/thinning.h"
 #include "read/quantity.h"
+#include "write/straight_lines.h"
 
 namespace pumpfit {
 
@@ -85,6 +87,7 @@ std::vector<double> logGrid(const AxisRange& range) {
   return grid;
 }
 
+// The curves of a well over the x axis's grid; timeFactor takes an x value to seconds.
 void addCurves(PlotWell& out, int index, const AxisRange& timeRange, double timeFactor,
                double lengthFactor, bool withDerivative, const ModelDrawdown& model) {
   const std::vector<double> grid = logGrid(timeRange);
@@ -104,20 +107,78 @@ void addCurves(PlotWell& out, int index, const AxisRange& timeRange, double time
 
 AxisRange timeRangeOf(const PlotData& data) {
   double lo = 0.0, hi = 0.0;
+  const auto take = [&](double x) {
+    if (!(x > 0.0)) return;
+    lo = lo == 0.0 ? x : std::min(lo, x);
+    hi = std::max(hi, x);
+  };
   for (const PlotWell& well : data.wells) {
-    for (const PlotMark& m : well.drawdown) {
-      if (m.time <= 0.0) continue;
-      lo = lo == 0.0 ? m.time : std::min(lo, m.time);
-      hi = std::max(hi, m.time);
-    }
+    for (const PlotMark& m : well.drawdown) take(m.time);
   }
+  // The distance plot's line reaches out to r0.
+  for (double x : data.line.time) take(x);
   return hi > 0.0 ? decadeRange(lo, hi) : AxisRange{};
 }
 
+bool logValues(PlotKind kind) {
+  return kind == PlotKind::logLog || kind == PlotKind::composite;
+}
+
+namespace {
+
+// The distance-drawdown plot: a mark a well at its distance, Jacob's line out to r0, each
+// well's residual from the line; the box gives the time and what the line gives.
+PlotData distanceData(PlotData data, const Test& test, const FitResult& result,
+                      const DistanceLine& line) {
+  const TimeUnit timeUnit = test.wells[0].timeUnit;
+  const double lengthFactor = metresPer(test.wells[0].lengthUnit);
+  const std::string length = data.lengthUnit;
+  data.xTitle = "distance <i>r</i> (" + escapeMarkup(length) + ")";
+  data.residualTitle = "from the line (" + escapeMarkup(length) + ")";
+  const double perCycle = line.perLogCycle / lengthFactor;
+  const double r0 = line.r0 / lengthFactor;
+  const auto onLine = [&](double r) { return perCycle * std::log10(r0 / r); };
+  for (const Well& well : test.wells) {
+    PlotWell out;
+    out.name = well.name;
+    data.wells.push_back(out);
+  }
+  double smallest = r0;
+  for (std::size_t i = 0; i < line.wells.size(); ++i) {
+    const double r = line.radius[i] / lengthFactor, s = line.drawdown[i] / lengthFactor;
+    PlotWell& out = data.wells[static_cast<std::size_t>(line.wells[i])];
+    out.drawdown.push_back({r, s, true});
+    out.residual.push_back({r, s - onLine(r), true});
+    smallest = std::min(smallest, r);
+  }
+  const AxisRange range = decadeRange(smallest, r0);
+  for (double r : logGrid(range)) {
+    if (r > r0 * 1.000001) break;
+    data.line.time.push_back(r);
+    data.line.value.push_back(onLine(r));
+  }
+  data.line.time.push_back(r0);
+  data.line.value.push_back(0.0);
+  data.model = "Jacob's distance-drawdown line";
+  const OutputUnits units = result.units;
+  data.parameters = {
+      {"t", formatNumber(line.time / secondsPer(timeUnit)), "", timeUnitWord(timeUnit)},
+      {"T", formatNumber(line.transmissivity * outputFactor(Dimension::transmissivity, units)), "",
+       outputUnitName(Dimension::transmissivity, units)},
+      {"S", formatNumber(line.storativity), "", ""},
+      {"r0", formatNumber(r0), "", length}};
+  data.rms = "\u0394<i>s</i> " + formatNumber(perCycle) + " " + escapeMarkup(length) +
+             " a log cycle of <i>r</i>";
+  return data;
+}
+
+}  // namespace
+
 PlotData makePlotData(const Test& test, const FitResult& result, const ModelDrawdown& model,
-                      const PlotOptions& options) {
+                      const PlotOptions& options, std::string* why) {
   PlotData data;
-  data.kind = result.model && result.model->straightLine ? PlotKind::semiLog : PlotKind::logLog;
+  data.straightLine = result.model && result.model->straightLine;
+  data.kind = options.kind.value_or(data.straightLine ? PlotKind::semiLog : PlotKind::logLog);
   data.title = !options.title.empty() ? options.title
                : !test.name.empty()   ? test.name
                                       : baseName(test.source);
@@ -132,15 +193,36 @@ PlotData makePlotData(const Test& test, const FitResult& result, const ModelDraw
   const double lengthFactor = metresPer(lengthUnit);
   data.timeUnit = timeUnitWord(timeUnit);
   data.lengthUnit = lengthUnitWord(lengthUnit);
-  const bool logResiduals = result.residuals == Residuals::log10;
+  if (data.kind == PlotKind::distance) {
+    DistanceLine line;
+    std::string reason;
+    if (distanceLine(test, options.distanceTime, line, reason)) {
+      return distanceData(std::move(data), test, result, line);
+    }
+    if (why) *why = "--plot-kind distance: " + reason + "; the log-log plot instead";
+    data.kind = PlotKind::logLog;
+  }
+  const bool composite = data.kind == PlotKind::composite;
+  if (composite) {
+    data.xTitle = "<i>t</i>/<i>r</i><sup>2</sup> (" + escapeMarkup(data.timeUnit) + "/" +
+                  escapeMarkup(data.lengthUnit) + "<sup>2</sup>)";
+  }
+  const bool logFit = result.residuals == Residuals::log10;
+  // The semi-log plot's panel stands under a linear drawdown axis: its residuals are in the
+  // drawdown's unit, whatever the fit weighed.
+  const bool logResiduals = logFit && logValues(data.kind);
   data.residualTitle =
       logResiduals ? "residual (log<sub>10</sub>)" : "residual (" + data.lengthUnit + ")";
-  data.rms = "rms residual " +
-             (logResiduals ? formatNumber(result.rmse) + " (log<sub>10</sub>)"
-                           : formatNumber(result.rmse / lengthFactor) + " " + data.lengthUnit);
+  data.rms =
+      "rms residual " + (logFit ? formatNumber(result.rmse) + " (log<sub>10</sub>)"
+                                : formatNumber(result.rmse / lengthFactor) + " " + data.lengthUnit);
 
+  // Per well, x values per unit of time: 1, or 1/r^2 on the composite plot.
+  std::vector<double> perTime;
   for (int w = 0; w < static_cast<int>(test.wells.size()); ++w) {
     const Well& well = test.wells[w];
+    const double r = well.radius / lengthFactor;
+    perTime.push_back(composite && r > 0.0 ? 1.0 / (r * r) : 1.0);
     PlotWell out;
     out.name = well.name;
     const std::vector<bool> used = pairsUsed(well, w, result);
@@ -150,7 +232,7 @@ PlotData makePlotData(const Test& test, const FitResult& result, const ModelDraw
     for (size_t i = 0; i < well.points.size(); ++i) {
       const Point& p = well.points[i];
       if (p.time <= 0.0) continue;
-      const double t = p.time / timeFactor;
+      const double t = p.time / timeFactor * perTime.back();
       const double s = p.drawdown / lengthFactor;
       out.drawdown.push_back({t, s, used[i]});
       times.push_back(t);
@@ -163,8 +245,7 @@ PlotData makePlotData(const Test& test, const FitResult& result, const ModelDraw
         out.residual.push_back({t, (p.drawdown - f) / lengthFactor, used[i]});
       }
     }
-    const bool logLog = data.kind == PlotKind::logLog;
-    if (logLog) {
+    if (data.kind == PlotKind::logLog) {
       for (const DerivativePoint& d : bourdetDerivative(times, drawdowns, options.smoothing)) {
         out.derivative.push_back({d.time, d.value, derivativeUsed[d.index]});
       }
@@ -174,8 +255,8 @@ PlotData makePlotData(const Test& test, const FitResult& result, const ModelDraw
   const AxisRange timeRange = timeRangeOf(data);
   for (int w = 0; w < static_cast<int>(data.wells.size()); ++w) {
     if (data.wells[w].drawdown.empty()) continue;
-    addCurves(data.wells[w], w, timeRange, timeFactor, lengthFactor, data.kind == PlotKind::logLog,
-              model);
+    addCurves(data.wells[w], w, timeRange, timeFactor / perTime[w], lengthFactor,
+              data.kind == PlotKind::logLog, model);
   }
   // The derivative is taken of every pair above; the picture draws what it can show.
   thinPlotData(data);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,22 @@ struct ParameterRow {
   bool derived = false;  // Kr, Kz, Ss, sigma: in the report's table, not in the box
 };
 
-// Log-log (drawdown and derivative) for the type-curve models, semi-log (log time, linear
-// drawdown, the straight line) for Cooper-Jacob.
-enum class PlotKind { logLog, semiLog };
+// Log-log (drawdown and derivative; the type-curve models' default), semi-log (log time,
+// linear drawdown; Cooper-Jacob's default, with its straight line), composite (log-log against
+// t/r^2: every well's data and curve on one axis) and distance-drawdown (the drawdown of each
+// well at one time against log r, with Jacob's straight line through them).
+enum class PlotKind { logLog, semiLog, composite, distance };
+
+// Whether a kind's drawdown axis is logarithmic.
+bool logValues(PlotKind kind);
 
 struct PlotData {
   PlotKind kind = PlotKind::logLog;
+  bool straightLine = false;  // the model is Cooper-Jacob's line (the legend's words)
   std::string title;
+  std::string xTitle;  // the x axis (markup); empty: time t in timeUnit
+  // The x axis's values: PlotMark::time holds t, t/r^2 (composite) or r (distance), in units
+  // of timeUnit, timeUnit/lengthUnit^2 or lengthUnit.
   std::string model;          // "Neuman (delayed yield)"
   std::string timeUnit;       // "min"
   std::string lengthUnit;     // "ft"
@@ -58,6 +68,7 @@ struct PlotData {
   double smoothing = 0.2;     // L of the derivative, log10 cycles
   std::vector<PlotWell> wells;
   std::vector<ParameterRow> parameters;
+  PlotLine line;  // distance: Jacob's straight line, in ink, out to r0
 };
 
 // The model's drawdown (m) at the given times (s) for one well: modelDrawdown of fit.h, or a
@@ -66,16 +77,20 @@ using ModelDrawdown =
     std::function<std::vector<double>(int well, const std::vector<double>& times)>;
 
 struct PlotOptions {
-  std::string title;       // empty: the test's name, else its input file's name
-  double smoothing = 0.2;  // L of Bourdet's derivative, log10 cycles
+  std::string title;             // empty: the test's name, else its input file's name
+  double smoothing = 0.2;        // L of Bourdet's derivative, log10 cycles
+  std::optional<PlotKind> kind;  // none: log-log, semi-log for a straight-line model
+  double distanceTime = 0.0;     // s, of the distance plot; 0: the latest time all wells share
 };
 
 // Fills the record: times and lengths into the first well's input units, each pair's use from
 // the result (and the straight line's pairs for Cooper-Jacob), the curves sampled on a grid
-// over the whole decades of the data's times; the marks of a long record thinned to what a
-// picture shows (thinning.h).
+// over the whole decades of the data's times (of t/r^2 for the composite plot); the marks of a
+// long record thinned to what a picture shows (thinning.h). The distance plot, of a test with
+// fewer than two wells at two distances with data at its time, is the log-log plot, with a
+// warning in `why` when given.
 PlotData makePlotData(const Test& test, const FitResult& result, const ModelDrawdown& model,
-                      const PlotOptions& options);
+                      const PlotOptions& options, std::string* why = nullptr);
 
 // The whole decades of the times of every well's pairs (1 to 10 when there are none): the
 // time axis, over which the curves are sampled.

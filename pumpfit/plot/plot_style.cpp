@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <numbers>
 
 namespace pumpfit {
@@ -53,6 +54,77 @@ void drawDot(cairo_t* cr, double x, double y, const Colour& colour, double radiu
   cairo_arc(cr, x, y, radius, 0.0, 2.0 * std::numbers::pi);
   setColour(cr, colour);
   cairo_fill(cr);
+}
+
+MarkShape wellShape(int well) {
+  static constexpr MarkShape shapes[] = {MarkShape::disc,    MarkShape::square,
+                                         MarkShape::diamond, MarkShape::triangleDown,
+                                         MarkShape::star,    MarkShape::pentagon};
+  return shapes[static_cast<size_t>(well) % std::size(shapes)];
+}
+
+namespace {
+
+// A regular polygon (or star, alternating with the inner radius) around (x, y), its first
+// corner at `start` radians from straight up.
+void polygonPath(cairo_t* cr, double x, double y, int corners, double radius, double inner,
+                 double start) {
+  const int points = inner > 0.0 ? 2 * corners : corners;
+  for (int k = 0; k < points; ++k) {
+    const double r = inner > 0.0 && k % 2 == 1 ? inner : radius;
+    const double a = start + 2.0 * std::numbers::pi * k / points;
+    const double px = x + r * std::sin(a), py = y - r * std::cos(a);
+    if (k == 0)
+      cairo_move_to(cr, px, py);
+    else
+      cairo_line_to(cr, px, py);
+  }
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+void drawMark(cairo_t* cr, double x, double y, MarkShape shape, const Colour& colour, double radius,
+              bool hollow) {
+  if (shape == MarkShape::disc && !hollow) {
+    drawDot(cr, x, y, colour, radius);
+    return;
+  }
+  cairo_new_path(cr);
+  const double pi = std::numbers::pi;
+  switch (shape) {
+    case MarkShape::disc:
+      cairo_arc(cr, x, y, radius, 0.0, 2.0 * pi);
+      break;
+    case MarkShape::square:
+      polygonPath(cr, x, y, 4, 1.1 * radius, 0.0, pi / 4.0);
+      break;
+    case MarkShape::diamond:
+      polygonPath(cr, x, y, 4, 1.3 * radius, 0.0, 0.0);
+      break;
+    case MarkShape::triangleDown:
+      polygonPath(cr, x, y, 3, 1.4 * radius, 0.0, pi);
+      break;
+    case MarkShape::star:
+      polygonPath(cr, x, y, 5, 1.5 * radius, 0.65 * radius, 0.0);
+      break;
+    case MarkShape::pentagon:
+      polygonPath(cr, x, y, 5, 1.2 * radius, 0.0, 0.0);
+      break;
+  }
+  setColour(cr, colour);
+  if (!hollow) {
+    cairo_fill(cr);
+    return;
+  }
+  cairo_set_line_width(cr, 0.3 * radius);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_stroke(cr);
+}
+
+Colour faded(const Colour& colour, double amount) {
+  return {colour.r + (1.0 - colour.r) * amount, colour.g + (1.0 - colour.g) * amount,
+          colour.b + (1.0 - colour.b) * amount};
 }
 
 void drawTriangle(cairo_t* cr, double x, double y, const Colour& colour, double em) {

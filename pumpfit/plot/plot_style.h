@@ -40,6 +40,20 @@ void setDerivativeDash(cairo_t* cr, double em);
 // A filled disc (observed drawdown) and an open triangle (the data's derivative), each one
 // path of its own.
 void drawDot(cairo_t* cr, double x, double y, const Colour& colour, double radius);
+
+// The mark of a well's drawdowns, its own shape as well as its own colour, so that a print in
+// black and white tells the wells apart: a disc for the first well, then a square, a diamond,
+// a triangle pointing down (the data's derivative points up), a star and a pentagon.
+enum class MarkShape { disc, square, diamond, triangleDown, star, pentagon };
+MarkShape wellShape(int well);
+
+// A mark of that shape and about the disc's area for `radius`, filled, or drawn as an outline
+// (hollow: a pair left out of the fit).
+void drawMark(cairo_t* cr, double x, double y, MarkShape shape, const Colour& colour, double radius,
+              bool hollow);
+
+// A colour faded toward the paper by `amount` (0: itself, 1: white).
+Colour faded(const Colour& colour, double amount);
 void drawTriangle(cairo_t* cr, double x, double y, const Colour& colour, double em);
 
 // A table of markup cells: columns as wide as their widest cell, a row's first cell across

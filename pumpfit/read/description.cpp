@@ -199,7 +199,9 @@ struct DescriptionReader {
     const Setting* setting = findKey(key, place);
     if (!setting) {
       return fail(node, place == Place::well ? fmt::format("unknown key \"{}\" in [[well]]", key)
-                                             : fmt::format("unknown key \"{}\"", key));
+                        : place == Place::report
+                            ? fmt::format("unknown key \"{}\" in [report]", key)
+                            : fmt::format("unknown key \"{}\"", key));
     }
     SettingValue value;
     if (!read(node, *setting, value)) return false;
@@ -213,6 +215,17 @@ struct DescriptionReader {
       return fail(node, fmt::format("{}: {}", key, why));
     }
     given.push_back(setting);
+    return true;
+  }
+
+  // [report]: the fields of the report's header, into the test's settings.
+  bool report(const toml::node& node, SettingTarget& target) {
+    const auto* table = node.as_table();
+    if (!table) return fail(node, "report must be a table of its own: [report]");
+    std::vector<const Setting*> given;
+    for (const auto& [key, value] : *table) {
+      if (!setting(std::string(key.str()), value, Place::report, target, given)) return false;
+    }
     return true;
   }
 
@@ -256,9 +269,10 @@ bool parseDescription(std::string_view text, const std::string& fileName,
   SettingTarget target{&read.settings, nullptr, nullptr, nullptr};
   std::vector<const Setting*> given;
   for (const auto& [key, value] : root) {
-    // The wells are tables of their own, not a setting.
-    const bool ok = key.str() == "well"
-                        ? reader.wells(value, read)
+    // The wells and the report's fields are tables of their own, not settings.
+    const bool ok = key.str() == "well" ? reader.wells(value, read)
+                    : key.str() == "report"
+                        ? reader.report(value, target)
                         : reader.setting(std::string(key.str()), value, Place::top, target, given);
     if (!ok) return false;
   }

@@ -4,6 +4,7 @@
 //   [[well]] name, table (relative to the description), radius, piezometer = z or
 //            screen = [z1, z2], time, level, time_unit, start, length_unit, level_kind, static,
 //            pumped_well = true (the drawdown of the pumped well itself)
+//   [report] project, client, site, well, test_date, analyst, checked_by, notes (texts)
 #pragma once
 
 #include <string>

@@ -154,6 +154,7 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
   read.rate = rate ? written(*rate) : "";
   read.thickness = thickness ? written(*thickness) : "";
   applyPumped(options.test, description.settings, test);
+  read.report = mergedFields(options.test.report, description.settings.report);
   for (std::size_t k = 0; k < description.wells.size(); ++k) {
     const WellDescription& d = description.wells[k];
     WellSettings s = merged(options.well, d.settings);
@@ -226,6 +227,7 @@ bool readDataFile(const Options& options, const std::string& text, ReadTest& rea
     read.radius = {written(*options.well.radius)};
   }
   if (options.test.name) test.name = *options.test.name;
+  read.report = options.test.report;
   applyPumped(options.test, {}, test);
   applyObservation(options, test.wells[0]);
   applyResolution(options.well.resolution, options.input, test.wells[0], test.warnings);
@@ -238,6 +240,7 @@ bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
   Well well;
   if (!readTableWell(options.input, "", options.well, well, test.warnings, error)) return false;
   test.name = options.test.name.value_or(options.input);
+  read.report = options.test.report;
   test.rate = options.test.rate ? options.test.rate->si : 0.0;
   test.thickness = options.test.thickness ? options.test.thickness->si : 0.0;
   read.rate = options.test.rate ? written(*options.test.rate) : "";
@@ -299,20 +302,23 @@ bool readInput(const Options& options, ReadTest& read, InputError& error) {
   return true;
 }
 
+double boundSeconds(const TimeBound& bound, const Test& test) {
+  double toSI = secondsPer(test.wells.empty() ? TimeUnit::min : test.wells[0].timeUnit);
+  if (!bound.unit.empty()) unitToSI(bound.unit, QuantityKind::time, toSI);
+  return bound.value * toSI;
+}
+
 bool makeFitOptions(const Options& options, const Test& test, FitOptions& fit, std::string& error) {
   fit = FitOptions{};
   fit.model = options.model;
-  fit.residuals = options.residuals;
+  // Cooper-Jacob's line is fitted as the method draws it, in drawdown on a linear axis.
+  const Model* model = findModel(options.model);
+  fit.residuals = options.residuals.value_or(model && model->straightLine ? Residuals::linear
+                                                                          : Residuals::log10);
   fit.units = options.units;
   fit.fixed = options.fixed;
-  const TimeUnit unit = test.wells.empty() ? TimeUnit::min : test.wells[0].timeUnit;
-  auto seconds = [&](const TimeBound& bound) {
-    double toSI = secondsPer(unit);
-    if (!bound.unit.empty()) unitToSI(bound.unit, QuantityKind::time, toSI);
-    return bound.value * toSI;
-  };
-  if (options.from) fit.from = seconds(*options.from);
-  if (options.to) fit.to = seconds(*options.to);
+  if (options.from) fit.from = boundSeconds(*options.from, test);
+  if (options.to) fit.to = boundSeconds(*options.to, test);
   if (fit.from && fit.to && !(*fit.from < *fit.to)) {
     error = "--from must come before --to";
     return false;

@@ -22,6 +22,7 @@ struct ReadTest {
   std::string thickness;            // as given
   std::vector<std::string> radius;  // per well, as given
   UnconfitUnits unconfitUnits;      // the input's units, for --unconfit
+  ReportFields report;              // the report's header: the command line's over [report]
 };
 
 // Reads the whole file; false with "cannot read FILE: why".
@@ -30,6 +31,9 @@ bool readTextFile(const std::string& path, std::string& text, InputError& error)
 // Reads the input that the options name. False with the place and message of the first
 // fault; nothing is half-read into `read`.
 bool readInput(const Options& options, ReadTest& read, InputError& error);
+
+// A time bound in seconds: a bare number in the time unit of the first well.
+double boundSeconds(const TimeBound& bound, const Test& test);
 
 // The fit's options from the command line: the window in seconds (a bare bound in the time
 // unit of the first well), the excluded numbers (ranges cut at the largest pair number), the

@@ -125,12 +125,11 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-      if (!options.input.empty()) {
-        error =
-            fmt::format("one input file only (got {} and {})", quoted(options.input), quoted(arg));
-        return false;
+      if (options.input.empty()) {
+        options.input = std::string(arg);
+      } else {
+        options.moreInputs.push_back(std::string(arg));
       }
-      options.input = std::string(arg);
     } else if (arg == "--") {
       optionsEnd = true;
     } else if (!takeOption(argc, argv, i, options, given, error)) {
@@ -143,17 +142,71 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     error = "no input: give a table, an unconfit data file or a test description (.toml)";
     return false;
   }
+  // Several tests go into one report and one JSON array; the other outputs are of one test.
+  if (!options.moreInputs.empty() && (options.plot || options.residualTable || options.unconfit)) {
+    error = fmt::format(
+        "{} is written for one test (got {} inputs); several tests go into one "
+        "--report and one --json",
+        options.plot            ? "--plot"
+        : options.residualTable ? "--residual-table"
+                                : "--unconfit",
+        options.moreInputs.size() + 1);
+    return false;
+  }
   return true;
+}
+
+namespace {
+
+// Text as man(7) sets it: a minus sign is \-.
+std::string roff(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
+  return out;
+}
+
+// "a, b, c or d".
+std::string sentenceList(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) text += k + 1 == items.size() ? " or " : ", ";
+    text += items[k];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string manPageBlock(std::string_view name) {
+  std::vector<std::string> names, words;
+  for (const std::string& word : modelWords()) {
+    // A title is the family's name and what it models: "Neuman (delayed yield)".
+    const std::string title = findModel(word)->title;
+    const std::size_t paren = title.find(" (");
+    const std::string family = title.substr(0, paren);
+    const std::string what =
+        paren == std::string::npos ? "" : title.substr(paren + 2, title.size() - paren - 3);
+    names.push_back(roff(family));
+    words.push_back(roff(word) + " (" + roff(family) + (what.empty() ? "" : ", " + roff(what)) +
+                    ")");
+  }
+  if (name == "models") {
+    return ".B pumpfit\nfits a model of the aquifer (" + sentenceList(names) +
+           ") to the drawdowns\n";
+  }
+  if (name == "model-words") return sentenceList(words) + "; the default is neuman.\n";
+  return "";
 }
 
 std::string usageText() {
   constexpr std::array<const char*, 4> kSections = {"Table:", "Test:", "Fit:", "Output:"};
   std::string text =
-      "Usage: pumpfit [OPTIONS] INPUT\n"
+      "Usage: pumpfit [OPTIONS] INPUT...\n"
       "\n"
       "Fits a model of an aquifer to the drawdowns of a pumping test by least squares and\n"
       "reports the parameters with 95 % intervals. INPUT is a test description (.toml), an\n"
-      "unconfit data file, or a table of time and water level. A quantity with a unit is one\n"
+      "unconfit data file, or a table of time and water level; several are fitted one by one\n"
+      "into one --report (a summary first) and one --json array. A quantity with a unit is one\n"
       "argument: \"1170 gpm\" or 1170gpm.\n"
       "\n";
   for (std::size_t k = 0; k < kSections.size(); ++k) {

@@ -1,4 +1,4 @@
-// The command line of pumpfit: `pumpfit [OPTIONS] INPUT`. Each option is a row of the settings
+// The command line of pumpfit: `pumpfit [OPTIONS] INPUT...`. Each option is a row of the settings
 // table (settings_table.h), which the test descriptions share.
 #pragma once
 
@@ -25,15 +25,23 @@ struct NumberRange {
   int last = 0;
 };
 
+// The plot --plot-kind asks for (none: log-log, or semi-log for Cooper-Jacob).
+enum class PlotChoice { logLog, semiLog, composite, distance };
+
 struct Options {
   bool help = false;
   bool version = false;
   std::string input;
+  // The inputs after the first: each a test of its own, fitted with the same options, into
+  // one report and one JSON array.
+  std::vector<std::string> moreInputs;
   TestSettings test;
   WellSettings well;  // --well and --piezometer set its observation
   // The fit.
   std::string model = "neuman";  // a word of modelWords() (core/model.h)
-  Residuals residuals = Residuals::log10;
+  // None given: linear for a straight-line model (Cooper-Jacob's own measure, drawdown), else
+  // log10 (makeFitOptions).
+  std::optional<Residuals> residuals;
   std::optional<TimeBound> from;
   std::optional<TimeBound> to;
   std::vector<NumberRange> excluded;
@@ -47,7 +55,9 @@ struct Options {
   std::optional<std::string> plot;
   std::optional<std::string> report;
   std::optional<std::string> title;  // none: the test's name, else its data file's name
-  int plotWidth = 1600;              // pixels
+  std::optional<PlotChoice> plotKind;
+  std::optional<TimeBound> distanceTime;  // distance=TIME; none: the latest time all wells share
+  int plotWidth = 1600;                   // pixels
   int plotHeight = 1000;
   double smoothing = 0.2;  // L of the data's derivative, log10 cycles each side
 };
@@ -58,6 +68,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 // The text of --help.
 std::string usageText();
+
+// The parts of the manual page (pumpfit.1) made from the model records, by the name their
+// marks give them (lines `.\" begin NAME` and `.\" end NAME`): "models", the families' names
+// in the description's first sentence, and "model-words", the words of --model with the
+// families' titles. Empty for another name. The options' test holds the page to them.
+std::string manPageBlock(std::string_view name);
 
 // A --model word: one of the registered models' (core/model.h); false for another.
 bool parseModel(std::string_view word, std::string& model);

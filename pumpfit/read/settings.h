@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/test.h"
 #include "read/quantity.h"
@@ -37,6 +38,33 @@ struct WellSettings {
   bool operator==(const WellSettings&) const = default;
 };
 
+// The fields of the report's header, as a consultant fills them in for the client: each is
+// shown on the first page of the PDF report and written to the JSON, in this order, when given.
+struct ReportFields {
+  std::optional<std::string> project;
+  std::optional<std::string> client;
+  std::optional<std::string> site;
+  std::optional<std::string> well;
+  std::optional<std::string> testDate;  // as written: "2024-05-01", "1 to 4 May 2024"
+  std::optional<std::string> analyst;
+  std::optional<std::string> checkedBy;
+  std::optional<std::string> notes;
+  bool operator==(const ReportFields&) const = default;
+};
+
+// A report field given: its key (test_date) and label (Test date), and its text.
+struct ReportField {
+  const char* key;
+  const char* label;
+  std::string value;
+};
+
+// The fields given, in the order of the record.
+std::vector<ReportField> givenFields(const ReportFields& fields);
+
+// The command line's fields over the description's, one by one.
+ReportFields mergedFields(const ReportFields& line, const ReportFields& file);
+
 // What is said about the test as a whole.
 struct TestSettings {
   std::optional<std::string> name;
@@ -44,6 +72,7 @@ struct TestSettings {
   std::optional<Quantity> thickness;
   bool full = false;                            // --full: both wells over the whole thickness
   std::optional<std::array<double, 2>> pumped;  // d, l
+  ReportFields report;                          // [report], --report-field
   bool operator==(const TestSettings&) const = default;
 };
 

@@ -42,7 +42,7 @@ constexpr std::array<Word, 3> kLevelKinds = {{
 
 constexpr std::array<Word, 2> kResiduals = {{
     {"log10", static_cast<int>(Residuals::log10), " (default)"},
-    {"linear", static_cast<int>(Residuals::linear), ""},
+    {"linear", static_cast<int>(Residuals::linear), " (default for cooper-jacob)"},
 }};
 
 constexpr std::array<Word, 2> kOutputUnits = {{
@@ -121,6 +121,12 @@ bool toTest(const Setting&, SettingTarget& target, SettingValue& value, std::str
 template <auto field>
 bool toOptions(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
   assign(target.options->*field, value);
+  return true;
+}
+
+template <auto field>
+bool toReport(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
+  assign(target.test->report.*field, value);
   return true;
 }
 
@@ -229,6 +235,62 @@ bool fix(const Setting& setting, SettingTarget& target, SettingValue& value, std
   }
   fixed.push_back({name, number});
   return true;
+}
+
+// --report-field KEY=VALUE: the key of a [report] field, stored as that row stores it.
+bool reportField(const Setting& setting, SettingTarget& target, SettingValue& value,
+                 std::string& why) {
+  const std::string v = std::get<std::string>(value);
+  const std::size_t equals = v.find('=');
+  if (equals == std::string::npos || equals == 0) {
+    why = refusal(setting, v);
+    return false;
+  }
+  const std::string key = v.substr(0, equals);
+  const Setting* field = findKey(key, Place::report);
+  if (!field) {
+    std::string keys;
+    for (const Setting& row : settingTable()) {
+      if (row.place != Place::report) continue;
+      keys += (keys.empty() ? "" : ", ") + std::string(row.key);
+    }
+    why = fmt::format("unknown field {} (the fields are {})", quoted(key), keys);
+    return false;
+  }
+  SettingValue text;
+  if (!readArgument(*field, v.substr(equals + 1), text, why)) {
+    why = fmt::format("{}: {}", key, why);
+    return false;
+  }
+  return field->store(*field, target, text, why);
+}
+
+// --plot-kind K, K one of the kinds, distance with =TIME or without.
+bool plotKind(const Setting& setting, SettingTarget& target, SettingValue& value,
+              std::string& why) {
+  const std::string v = std::get<std::string>(value);
+  const std::size_t equals = v.find('=');
+  const std::string word = v.substr(0, equals);
+  constexpr std::pair<const char*, PlotChoice> kinds[] = {{"log-log", PlotChoice::logLog},
+                                                          {"semi-log", PlotChoice::semiLog},
+                                                          {"composite", PlotChoice::composite},
+                                                          {"distance", PlotChoice::distance}};
+  for (const auto& [name, kind] : kinds) {
+    if (word != name) continue;
+    if (equals != std::string::npos && kind != PlotChoice::distance) break;
+    target.options->plotKind = kind;
+    target.options->distanceTime.reset();
+    if (equals == std::string::npos) return true;
+    if (!timeBound(target.options->distanceTime, v.substr(equals + 1), why) ||
+        !(target.options->distanceTime->value > 0.0)) {
+      if (why.empty()) why = "the time must be positive";
+      why = fmt::format("distance={}: {}", v.substr(equals + 1), why);
+      return false;
+    }
+    return true;
+  }
+  why = refusal(setting, v);
+  return false;
 }
 
 // One side of --size: digits only, within the bounds.
@@ -499,6 +561,26 @@ const Setting kSettings[] = {
              "statistics, warnings and the data table",
      .expected = "an empty file name",
      .store = toOptions<&Options::report>},
+    {.option = "--plot-kind",
+     .form = Form::own,
+     .section = Section::output,
+     .argument = "K",
+     .help = "log-log (default), semi-log (cooper-jacob's default), composite\n"
+             "(s against t/r2, every well) or distance[=TIME] (s of each well\n"
+             "at TIME against r, Jacob's line, T and r0; default TIME: the\n"
+             "latest all wells share)",
+     .expected = "the plot kind is log-log, semi-log, composite, distance or "
+                 "distance=TIME",
+     .store = plotKind},
+    {.option = "--report-field",
+     .form = Form::own,
+     .section = Section::output,
+     .argument = "K=TEXT",
+     .help = "a field K of the report's header, as in [report]: project,\n"
+             "client, site, well, test_date, analyst, checked_by or notes,\n"
+             "e.g. client=\"Town of Ione\" (given again for each field)",
+     .expected = "--report-field takes K=TEXT, e.g. client=\"Town of Ione\"",
+     .store = reportField},
     {.option = "--title",
      .form = Form::text,
      .section = Section::output,
@@ -538,6 +620,47 @@ const Setting kSettings[] = {
     {.key = "name", .place = Place::top, .form = Form::text, .store = toTest<&TestSettings::name>},
     {.key = "name", .place = Place::well, .form = Form::text, .store = wellName},
     {.key = "table", .place = Place::well, .form = Form::text, .store = wellTable},
+    // The fields of [report], the report's header (--report-field takes them too).
+    {.key = "project",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty project",
+     .store = toReport<&ReportFields::project>},
+    {.key = "client",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty client",
+     .store = toReport<&ReportFields::client>},
+    {.key = "site",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty site",
+     .store = toReport<&ReportFields::site>},
+    {.key = "well",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty well",
+     .store = toReport<&ReportFields::well>},
+    {.key = "test_date",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty test_date",
+     .store = toReport<&ReportFields::testDate>},
+    {.key = "analyst",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty analyst",
+     .store = toReport<&ReportFields::analyst>},
+    {.key = "checked_by",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty checked_by",
+     .store = toReport<&ReportFields::checkedBy>},
+    {.key = "notes",
+     .place = Place::report,
+     .form = Form::text,
+     .expected = "an empty notes",
+     .store = toReport<&ReportFields::notes>},
     {.key = "pumped_well",
      .place = Place::well,
      .form = Form::flag,

@@ -17,8 +17,8 @@
 namespace pumpfit {
 
 // Where a setting's key may stand in a test description: nowhere (the command line only), at
-// the top level, or in a [[well]].
-enum class Place { none, top, well };
+// the top level, in a [[well]], or in the [report] table (a field of the report's header).
+enum class Place { none, top, well, report };
 
 // The form of a setting's value, which says how an argument and a TOML value are read.
 enum class Form {

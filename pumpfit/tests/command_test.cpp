@@ -45,7 +45,7 @@ TEST(Command, VersionAndHelp) {
   EXPECT_EQ(run.output, std::string("pumpfit ") + PUMPTESTS_VERSION + "\n");
   run = pumpfit({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output.rfind("Usage: pumpfit [OPTIONS] INPUT\n", 0), 0u);
+  EXPECT_EQ(run.output.rfind("Usage: pumpfit [OPTIONS] INPUT...\n", 0), 0u);
 }
 
 TEST(CommandRecorded, TheIoneExampleGivesThePublishedResults) {
@@ -223,9 +223,65 @@ TEST(Command, ALongWellNameReachesTheWarningsWhole) {
   const ChildRun run =
       pumpfit({"--units", "ft", "--model", "cooper-jacob", folder.file("long.toml")});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(run.output.find("s in \"" + name + "\"): the straight line does not hold there yet"),
+  EXPECT_NE(run.output.find("min in \"" + name + "\"): the straight line does not hold there yet"),
             std::string::npos)
       << run.output;
+}
+
+// The report's fields of [report] and --report-field reach the JSON, the command line's over
+// the description's, in the order of the header; the text report is as it was without them.
+TEST(Command, TheReportFieldsReachTheJson) {
+  ScratchDir folder;
+  writeBytes(folder.file("fields.toml"),
+             "rate = \"1170 gpm\"\nthickness = \"39.4 ft\"\n"
+             "[report]\nclient = \"Town of Ione\"\nproject = \"Stage 2\"\n"
+             "analyst = \"A. Analyst\"\n"
+             "[[well]]\ntable = \"" +
+                 kIoneCsv + "\"\nradius = \"63 ft\"\nlength_unit = \"ft\"\n");
+  const ChildRun run = pumpfit({"--units", "ft", "--model", "theis", "--report-field",
+                                "analyst=B. Other", "--report-field", "notes=late pairs only",
+                                "--json", "-", folder.file("fields.toml")});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(run.output);
+  EXPECT_EQ(doc.begin().key(), "report");
+  EXPECT_EQ(doc["report"].dump(),
+            R"({"project":"Stage 2","client":"Town of Ione","analyst":"B. Other",)"
+            R"("notes":"late pairs only"})");
+  const ChildRun plain =
+      pumpfit({"--units", "ft", "--model", "theis", "--json", "-", folder.file("fields.toml")});
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_EQ(nlohmann::json::parse(plain.output)["report"]["analyst"], "A. Analyst");
+  EXPECT_EQ(plain.errors, run.errors) << "the text report does not show the fields";
+}
+
+// Cooper-Jacob on the Ione example: fitted in drawdown unless --residuals says otherwise, and
+// its line's drawdown a log cycle and t0 as the hand formulas give them from T and S: 2.303 Q
+// / (4 pi T) with Q = 1170 gpm = 225 225 ft3/d, and r^2 S / (2.25 T) with r = 63 ft, in min.
+TEST(Command, CooperJacobFitsInDrawdownAndGivesItsLine) {
+  const ChildRun run =
+      pumpfit({"--units", "ft", "--model", "cooper-jacob", "--json", "-", kIoneToml});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const nlohmann::json doc = nlohmann::json::parse(run.output);
+  EXPECT_EQ(doc["residuals"], "linear");
+  const double T = doc["parameters"]["T"]["value"].get<double>();
+  const double S = doc["parameters"]["S"]["value"].get<double>();
+  const double q = 1170.0 * 3.785411784e-3 * 1440.0 / std::pow(0.3048, 3);
+  const nlohmann::json& well = doc["wells"][0];
+  EXPECT_NEAR(well["drawdown_per_log_cycle"].get<double>(),
+              std::log(10.0) * q / (4.0 * 3.14159265358979323846 * T), 1e-9);
+  EXPECT_EQ(well["drawdown_unit"], "ft");
+  EXPECT_NEAR(well["t0"].get<double>(), 63.0 * 63.0 * S / (2.25 * T) * 1440.0, 1e-9);
+  EXPECT_EQ(well["t0_unit"], "min");
+  EXPECT_NE(run.errors.find("  model cooper-jacob, residuals linear\n"), std::string::npos)
+      << run.errors;
+  // The warning's time in the data's minutes: the pair at 70 min, not 4200 s.
+  EXPECT_NE(run.errors.find(", at 70 min in \"observation well\"): the straight line"),
+            std::string::npos)
+      << run.errors;
+  const ChildRun logFit = pumpfit({"--units", "ft", "--model", "cooper-jacob", "--residuals",
+                                   "log10", "--json", "-", kIoneToml});
+  ASSERT_EQ(logFit.status, 0) << logFit.errors;
+  EXPECT_EQ(nlohmann::json::parse(logFit.output)["residuals"], "log10");
 }
 
 TEST(Command, TheisOnTheUnconfitExampleLeavesSyOut) {

@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,85 @@ TEST(PlotCommand, ASmallerPictureAndAJointFit) {
   for (const char* want : {"Twowells", "near", "again", "(L=0.3)", "pairsused144of144"}) {
     EXPECT_NE(text.find(want), std::string::npos) << want;
   }
+}
+
+// Two tests in one run: one JSON array of the documents each run alone writes, one report
+// whose first page sums them up and whose pages are counted over the whole, each footer
+// naming its own test.
+TEST(PlotCommand, SeveralTestsInOneReportAndOneJsonArray) {
+  ScratchDir out;
+  const std::string ioneDat = kSource + "/examples/ione.dat";
+  const ChildRun run = pumpfit({"--units", "ft", "--model", "theis", "--report-field",
+                                "project=Ione stage 2", "--report", out.file("all.pdf"), "--json",
+                                out.file("all.json"), kIoneToml, ioneDat});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(folderNames(out.path), "all.json all.pdf");
+  const nlohmann::ordered_json all = nlohmann::ordered_json::parse(readBytes(out.file("all.json")));
+  ASSERT_TRUE(all.is_array());
+  ASSERT_EQ(all.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    const ChildRun alone =
+        pumpfit({"--units", "ft", "--model", "theis", "--report-field", "project=Ione stage 2",
+                 "--json", "-", k == 0 ? kIoneToml : ioneDat});
+    ASSERT_EQ(alone.status, 0) << alone.errors;
+    EXPECT_EQ(all[k], nlohmann::ordered_json::parse(alone.output)) << k;
+    EXPECT_NE(run.output.find(alone.errors), std::string::npos) << "the text report of " << k;
+  }
+  const std::string raw = pdfText(out.file("all.pdf"));
+  std::vector<std::string> pages;
+  for (size_t start = 0, end; (end = raw.find('\f', start)) != std::string::npos; start = end + 1) {
+    pages.push_back(squeezed(raw.substr(start, end - start)));
+  }
+  ASSERT_GE(pages.size(), 5u) << "the summary and two pages a test";
+  const std::string& summary = pages[0];
+  for (const char* want :
+       {"Summaryof2pumpingtests", "ProjectIonestage2", "testmodelTSSyorcrms",
+        "Ione,ColoradoTheis(confined)", "ione.datTheis(confined)", "log10cycles"}) {
+    EXPECT_NE(summary.find(want), std::string::npos) << want << "\n" << summary;
+  }
+  const std::string count = std::to_string(pages.size());
+  for (size_t n = 1; n <= pages.size(); ++n) {
+    EXPECT_NE(pages[n - 1].find("page" + std::to_string(n) + "of" + count), std::string::npos)
+        << "page " << n;
+  }
+  EXPECT_EQ(pages[1].rfind("Ione,Coloradopumpfit", 0), 0u) << "the first test from page 2";
+  EXPECT_NE(pages[1].find("Ione,Colorado\u00b7Ionestage2page2of"), std::string::npos);
+  EXPECT_NE(pages.back().find("ione.dat\u00b7Ionestage2page"), std::string::npos) << pages.back();
+}
+
+// The five-well example on the distance-drawdown plot: Jacob's line gives the T the example
+// was made with (100 000 ft2/d) within 2 %, and its r0 and S agree by r0^2 = 2.25 T t / S.
+TEST(PlotCommand, TheFiveWellsOnTheDistancePlot) {
+  ScratchDir out;
+  const ChildRun run =
+      pumpfit({"--units", "ft", "--model", "theis", "--plot-kind", "distance", "--plot",
+               out.file("d.svg"), "--json", "-", kSource + "/examples/five-wells.toml"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(folderNames(out.path), "d.svg");
+  const nlohmann::json d = nlohmann::json::parse(run.output)["distance_drawdown"];
+  EXPECT_EQ(d["T_unit"], "ft2/d");
+  EXPECT_NEAR(d["T"].get<double>() / 1e5, 1.0, 0.02);
+  // The latest time all five share: the last pair of each is at 2465 min.
+  EXPECT_EQ(d["time"].get<double>(), 2465.0);
+  EXPECT_EQ(d["time_unit"], "min");
+  const double t = d["time"].get<double>() / 1440.0;  // d, as T is a day's
+  const double r0 = d["r0"].get<double>();
+  EXPECT_NEAR(r0 * r0, 2.25 * d["T"].get<double>() * t / d["S"].get<double>(), 1e-9 * r0 * r0);
+  EXPECT_NEAR(d["drawdown_per_log_cycle"].get<double>(),
+              std::log(10.0) * 540.0 * 0.133680556 * 1440.0 /
+                  (2.0 * 3.14159265358979323846 * d["T"].get<double>()),
+              1e-6);
+}
+
+// A fault in the second test costs the first's outputs too: nothing is written.
+TEST(PlotCommand, ABadSecondTestWritesNothing) {
+  ScratchDir out;
+  const ChildRun run = pumpfit({"--model", "theis", "--report", out.file("all.pdf"), "--json",
+                                out.file("all.json"), kIoneToml, out.file("missing.toml")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("missing.toml"), std::string::npos) << run.errors;
+  EXPECT_EQ(folderNames(out.path), "");
+  EXPECT_EQ(run.output, "");
 }
 
 TEST(PlotCommand, BadPictureOptionsWriteNothing) {

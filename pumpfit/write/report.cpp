@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <numbers>
 
 #include "core/numbers.h"
 #include "read/quantity.h"
@@ -185,6 +186,14 @@ std::string wellsSection(const ReadTest& read, const FitResult& result,
     out +=
         "  the straight line of Cooper-Jacob through pairs " + linePairs(read.test, result) + "\n";
   }
+  const std::vector<StraightLine> lines = straightLines(read.test, result);
+  for (std::size_t k = 0; k < lines.size() && k < result.wells.size(); ++k) {
+    out += fmt::format("  {}: {} {} a log cycle of time, t0 {} {}\n", result.wells[k].name,
+                       formatNumber(outputLength(lines[k].perLogCycle, result.units)),
+                       outputLengthWord(result.units),
+                       formatNumber(lines[k].t0 / secondsPer(lines[k].timeUnit)),
+                       timeUnitWord(lines[k].timeUnit));
+  }
   if (!extras.unconfitWell.empty()) {
     out += "  the unconfit data file holds " + extras.unconfitWell + "\n";
   }
@@ -228,7 +237,14 @@ std::string formatReport(const ReadTest& read, const FitResult& result,
          wellsSection(read, result, extras) + warningsSection(read, result);
 }
 
-std::string formatJson(const FitResult& result) {
+std::vector<StraightLine> straightLines(const Test& test, const FitResult& result) {
+  return straightLinesOf(test, result, [&](int well, const std::vector<double>& times) {
+    return modelDrawdown(test, well, result, times);
+  });
+}
+
+std::string formatJson(const FitResult& result, const ReportFields& fields,
+                       const std::vector<StraightLine>& lines, const DistanceLine* distance) {
   using Json = nlohmann::ordered_json;
   Json parameters = Json::object();
   for (const Estimate& e : result.parameters) {
@@ -248,9 +264,22 @@ std::string formatJson(const FitResult& result) {
     w["radius_unit"] = outputLengthWord(result.units);
     w["beta"] = hasBeta(result.model) ? Json(well.beta) : Json(nullptr);
     w["points_used"] = well.pointsUsed;
+    const std::size_t k = wells.size();
+    if (k < lines.size()) {
+      w["drawdown_per_log_cycle"] = outputLength(lines[k].perLogCycle, result.units);
+      w["drawdown_unit"] = outputLengthWord(result.units);
+      w["t0"] = lines[k].t0 / secondsPer(lines[k].timeUnit);
+      w["t0_unit"] = timeUnitWord(lines[k].timeUnit);
+    }
     wells.push_back(w);
   }
   Json document;
+  const std::vector<ReportField> given = givenFields(fields);
+  if (!given.empty()) {
+    Json report = Json::object();
+    for (const ReportField& f : given) report[f.key] = f.value;
+    document["report"] = report;
+  }
   document["model"] = modelWord(result);
   document["points_used"] = result.pointsUsed;
   document["rmse"] = rmseOut(result);
@@ -258,7 +287,29 @@ std::string formatJson(const FitResult& result) {
   document["converged"] = result.converged;
   document["parameters"] = parameters;
   document["wells"] = wells;
+  if (distance) {
+    const TimeUnit unit = distance->timeUnit;
+    Json d;
+    d["time"] = distance->time / secondsPer(unit);
+    d["time_unit"] = timeUnitWord(unit);
+    d["drawdown_per_log_cycle"] = outputLength(distance->perLogCycle, result.units);
+    d["drawdown_unit"] = outputLengthWord(result.units);
+    d["r0"] = outputLength(distance->r0, result.units);
+    d["r0_unit"] = outputLengthWord(result.units);
+    d["T"] = distance->transmissivity * outputFactor(Dimension::transmissivity, result.units);
+    d["T_unit"] = outputUnitName(Dimension::transmissivity, result.units);
+    d["S"] = distance->storativity;
+    document["distance_drawdown"] = d;
+  }
   return document.dump(2) + "\n";
+}
+
+std::string formatJsonArray(const std::vector<std::string>& documents) {
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  for (const std::string& document : documents) {
+    array.push_back(nlohmann::ordered_json::parse(document));
+  }
+  return array.dump(2) + "\n";
 }
 
 std::string formatResidualTable(const Test& test, const FitResult& result) {

@@ -39,17 +39,19 @@ void checkStraightLine(const Test& test, const std::vector<double>& values, FitR
   int over = 0;
   double largest = 0.0, at = 0.0;
   std::string where;
+  TimeUnit unit = TimeUnit::s;
   for (auto [w, i] : result.lineUsed) {
     const Well& well = test.wells[w];
     const double u = well.radius * well.radius * S / (4.0 * T * well.points[i].time);
     if (u > 0.01) ++over;
-    if (u > largest) largest = u, at = well.points[i].time, where = well.name;
+    if (u > largest) largest = u, at = well.points[i].time, where = well.name, unit = well.timeUnit;
   }
+  // The time in the unit of the well's data, as its table gives it.
   if (over > 0)
     result.warnings.push_back(fmt::format(
         "u = r^2 S/(4 T t) exceeds 0.01 at {} of the {} points of the straight line (largest "
-        "{:.3g}, at {:g} s in \"{}\"): the straight line does not hold there yet",
-        over, result.lineUsed.size(), largest, at, where));
+        "{:.3g}, at {:g} {} in \"{}\"): the straight line does not hold there yet",
+        over, result.lineUsed.size(), largest, at / secondsPer(unit), timeUnitWord(unit), where));
 }
 
 const bool registered = registerModel({

@@ -184,10 +184,11 @@ void warnUnprovedCurve(const Test& test, const std::vector<double>& values, FitR
     }
     if (count == 0) continue;
     result.warnings.push_back(fmt::format(
-        "{} {} of \"{}\" up to {:g} s {} where the model's curve is not proved exact to 1e-7 "
+        "{} {} of \"{}\" up to {:g} {} {} where the model's curve is not proved exact to 1e-7 "
         "(its drawdown there is below what a double holds, or the series of a piezometer beside "
         "the pumped screen cancels): fitted as computed; --from leaves them out",
-        count, count == 1 ? "pair" : "pairs", well.name, latest, count == 1 ? "lies" : "lie"));
+        count, count == 1 ? "pair" : "pairs", well.name, latest / secondsPer(well.timeUnit),
+        timeUnitWord(well.timeUnit), count == 1 ? "lies" : "lie"));
   }
 }
 

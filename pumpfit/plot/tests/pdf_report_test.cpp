@@ -86,6 +86,14 @@ TEST(PdfReportTest, AJointFitListsBothWells) {
   EXPECT_NE(text.find("OW-2r=90.00m"), std::string::npos);
   EXPECT_NE(text.find("OW-2110.00"), std::string::npos);  // the data table's first column
   EXPECT_NE(text.find("pairsused78of80"), std::string::npos);
+  // Two wells: the composite and the distance-drawdown plots follow the fit's own, with what
+  // Jacob's line gives.
+  for (const char* want : {"Compositeplot:everywellagainstt/r\u00b2", "t/r2(s/m2)",
+                           "Distance-drawdown", "Jacob\u2019sstraightline", "distancer(m)"}) {
+    EXPECT_NE(text.find(want), std::string::npos) << want;
+  }
+  ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 40)), folder, "one.pdf"));
+  EXPECT_EQ(squeezed(pdfText(folder.file("one.pdf"))).find("Composite"), std::string::npos);
 }
 
 TEST(PdfReportTest, ALoggersLongTableIsThinnedToTwoPages) {
@@ -98,6 +106,49 @@ TEST(PdfReportTest, ALoggersLongTableIsThinnedToTwoPages) {
   EXPECT_NE(text.find("Dataandfit(continued)"), std::string::npos);
   // The last pair, at 10^5 s, is kept.
   EXPECT_NE(text.find("5000100000"), std::string::npos);
+}
+
+// The header block holds every field given, with its label, on the first page only; the
+// footer of every page names the test, the project and the client, and counts the pages.
+TEST(PdfReportTest, TheFieldsStandOnPageOneAndEveryPageIsNumbered) {
+  const ScratchDir folder;
+  PdfReport report = theisReport(logTimes(1.0, 1e5, 5000));
+  ReportFields fields;
+  fields.project = "Water supply 2025";
+  fields.client = "Town of Ione";
+  fields.site = "Ione, Colorado";
+  fields.well = "PW-1";
+  fields.testDate = "1970-05-01";
+  fields.analyst = "A. Analyst";
+  fields.checkedBy = "C. Checker";
+  fields.notes = "Observation point at mid-depth; the late pairs read from a logger.";
+  report.fields = givenFields(fields);
+  ASSERT_TRUE(writeReport(report, folder, "r.pdf"));
+  const std::string raw = pdfText(folder.file("r.pdf"));
+  const int count = pages(raw);
+  ASSERT_EQ(count, 3);
+  std::vector<std::string> page;
+  for (size_t start = 0, end; (end = raw.find('\f', start)) != std::string::npos; start = end + 1) {
+    page.push_back(squeezed(raw.substr(start, end - start)));
+  }
+  ASSERT_EQ(page.size(), 3u);
+  for (const char* want :
+       {"ProjectWatersupply2025", "ClientTownofIone", "SiteIone,Colorado", "WellPW-1",
+        "Testdate1970-05-01", "AnalystA.Analyst", "CheckedbyC.Checker",
+        "NotesObservationpointatmid-depth;thelatepairsreadfromalogger."}) {
+    EXPECT_NE(page[0].find(want), std::string::npos) << want << "\n" << page[0];
+    EXPECT_EQ(page[1].find(want), std::string::npos) << want;
+  }
+  for (int n = 1; n <= count; ++n) {
+    const std::string footer = "SyntheticTheistest\u00b7Watersupply2025\u00b7TownofIone";
+    EXPECT_NE(page[n - 1].find(footer), std::string::npos) << "page " << n;
+    EXPECT_NE(page[n - 1].find("page" + std::to_string(n) + "of3"), std::string::npos) << n;
+  }
+  // Without fields: no header block, the footer as before.
+  ASSERT_TRUE(writeReport(theisReport(logTimes(10.0, 5e4, 30)), folder, "plain.pdf"));
+  const std::string plain = squeezed(pdfText(folder.file("plain.pdf")));
+  EXPECT_EQ(plain.find("Project"), std::string::npos);
+  EXPECT_NE(plain.find("SyntheticTheistestpage1of2"), std::string::npos) << plain;
 }
 
 TEST(PdfReportTest, NamesFromOutsideAreShownAsTyped) {

@@ -2,6 +2,7 @@
 // where no data are, the SVG's marks one per pair, and the files written whole or not at all.
 #include "plot/plot.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -211,6 +212,136 @@ TEST(PlotBoxTest, TheBoxesGoWhereNoDataAre) {
   EXPECT_TRUE(!topLeft || layout.value.hi > 10.0);
 }
 
+// ---- several wells: the value range, the legend, the marks ----
+
+// A test like Grand Island's: five observation wells from 83 to 600 ft of a well pumped for two
+// days, each read from the first minute once its drawdown passed what the gauge resolves
+// (1.5 mm), the first four pairs of each left out.
+struct FiveWells {
+  TheisCase c{0.1076, 0.2, 0.034};
+  pumpfit::Test test;
+  FitResult result;
+  PlotData data;
+
+  FiveWells() {
+    std::vector<Well> wells;
+    for (double feet : {83.0, 100.0, 200.0, 400.0, 600.0}) {
+      Well well =
+          theisWell(c, fmt::format("{:g} ft", feet), feet * 0.3048, logTimes(60.0, 172800.0, 36));
+      std::erase_if(well.points, [](const Point& p) { return p.drawdown < 0.0015; });
+      for (size_t i = 0; i < well.points.size(); ++i) well.points[i].number = int(i) + 1;
+      wells.push_back(well);
+    }
+    test = theisTest(c, wells);
+    result = theisResult(c, test);
+    for (WellFit& w : result.wells) {
+      for (size_t i = 0; i < 4; ++i) w.use[i] = PointUse::excluded;
+    }
+    data = makePlotData(test, result, theisModel(c, test), {});
+  }
+};
+
+// The smallest and largest datum a panel shows: drawdowns and the data's derivative.
+std::pair<double, double> dataExtent(const PlotData& data) {
+  double lo = 1e300, hi = 0.0;
+  for (const PlotWell& well : data.wells) {
+    for (const auto* marks : {&well.drawdown, &well.derivative}) {
+      for (const PlotMark& m : *marks) {
+        if (!(m.value > 0.0)) continue;
+        lo = std::min(lo, m.value);
+        hi = std::max(hi, m.value);
+      }
+    }
+  }
+  return {lo, hi};
+}
+
+// Read off the layout: every datum within the value axis, whose bottom lies at most at the
+// first decade at or below a tenth of the smallest datum; every mark inside the panel and none
+// under the legend, wherever the legend stands.
+void expectRangeAndLegend(const PlotData& data, const PlotLayout& layout, const char* name) {
+  SCOPED_TRACE(name);
+  const auto [lo, hi] = dataExtent(data);
+  EXPECT_LE(layout.value.lo, lo);
+  EXPECT_GE(layout.value.hi, hi);
+  EXPECT_GE(layout.value.lo, decadeRange(lo / 10.0, lo).lo * (1.0 - 1e-12));
+  const double r = markRadius(layout.em);
+  const Rect& key = layout.legend;
+  for (const PlotWell& well : data.wells) {
+    for (const auto* marks : {&well.drawdown, &well.derivative}) {
+      for (const PlotMark& m : *marks) {
+        const double x = plotX(layout, m.time), y = plotY(layout, m.value);
+        EXPECT_TRUE(x >= layout.main.x && x <= layout.main.x + layout.main.width &&
+                    y >= layout.main.y && y <= layout.main.y + layout.main.height)
+            << well.name << " t = " << m.time << " outside the panel";
+        EXPECT_FALSE(x > key.x - r && x < key.x + key.width + r && y > key.y - r &&
+                     y < key.y + key.height + r)
+            << well.name << " t = " << m.time << " under the legend";
+      }
+    }
+  }
+}
+
+TEST(PlotRangeTest, TheDataFillTheAxisAndTheLegendCoversNoMark) {
+  const FiveWells five;
+  const KnownFit one;
+  for (const auto& [name, data] :
+       {std::pair<const char*, const PlotData*>{"five wells", &five.data},
+        {"one well", &one.data}}) {
+    for (const auto& [w, h] : {std::pair{1600, 1000}, {1000, 625}, {800, 800}, {600, 400}}) {
+      expectRangeAndLegend(*data, plotLayout(*data, w, h), name);
+    }
+  }
+  // The far wells' curves reach 10^-9 m and less at the first minute; the axis does not follow
+  // them: from the decade of the smallest datum (1.5 mm) to the largest's.
+  const PlotLayout layout = plotLayout(five.data, 1600, 1000);
+  EXPECT_NEAR(std::log10(layout.value.lo), -3.0, 1e-9);
+  // At 600 x 400 no corner of the panel is free for five wells' legend: it stands right of it.
+  const PlotLayout small = plotLayout(five.data, 400, 300);
+  EXPECT_GE(small.legend.x, small.main.x + small.main.width);
+  EXPECT_LE(small.legend.x + small.legend.width, 400.0);
+  expectRangeAndLegend(five.data, small, "five wells, small");
+}
+
+// Each well its shape and colour; a pair left out hollow in them: its centre paper, its outline
+// the well's colour.
+TEST(PlotRangeTest, LeftOutPairsAreHollowInTheirWellsColour) {
+  FiveWells five;
+  // The pairs left out lifted off the fitted curves, which would fill their centres.
+  for (PlotWell& well : five.data.wells) {
+    for (PlotMark& m : well.drawdown) m.value *= m.used ? 1.0 : 1.6;
+  }
+  const PlotLayout layout = plotLayout(five.data, 1600, 1000);
+  const Picture picture(png(five.data));
+  EXPECT_EQ(wellShape(0), MarkShape::disc);
+  for (int w = 0; w < 5; ++w) {
+    EXPECT_EQ(wellShape(w + 6), wellShape(w));
+    for (int v = 0; v < w; ++v) EXPECT_NE(wellShape(w), wellShape(v));
+  }
+  int hollow = 0;
+  for (size_t w = 0; w < five.data.wells.size(); ++w) {
+    const Colour colour = wellColour(static_cast<int>(w));
+    const PlotMark& left = five.data.wells[w].drawdown[1];
+    ASSERT_FALSE(left.used);
+    const double x = plotX(layout, left.time), y = plotY(layout, left.value);
+    if (x - layout.main.x < 3.0 * markRadius(layout.em)) continue;
+    EXPECT_FALSE(near(picture.at(x, y), colour, 40)) << w << ": the centre is not filled";
+    // The outline: somewhere on a ring a little inside the mark's radius.
+    bool outline = false;
+    for (int k = 0; k < 32 && !outline; ++k) {
+      for (double f : {0.8, 0.9, 1.0, 1.1}) {
+        const double a = 2.0 * std::numbers::pi * k / 32.0;
+        const double rr = f * markRadius(layout.em);
+        outline =
+            outline || near(picture.at(x + rr * std::cos(a), y + rr * std::sin(a)), colour, 60);
+      }
+    }
+    EXPECT_TRUE(outline) << w;
+    ++hollow;
+  }
+  EXPECT_GE(hollow, 4);
+}
+
 // ---- SVG ----
 
 struct SvgPath {
@@ -287,22 +418,37 @@ TEST(PlotSvgTest, WellFormedWithOneMarkPerPlottedPair) {
   const double r = markRadius(layout.em) * scale;
   for (int w = 0; w < 2; ++w) {
     const std::string colour = svgColour(wellColour(w));
-    // Discs of the drawdown's size in the well's colour: a circle from (cx + r, cy).
-    std::vector<const SvgPath*> discs;
+    // Marks of the drawdown's size in the well's colour: the first well's discs, a circle from
+    // (cx + r, cy); the second's squares, corners 1.1 r from the centre, from the upper right
+    // one down to the lower right.
+    const double d = 1.1 * r / std::sqrt(2.0);
+    const auto centre = [&](const SvgPath& p, double& cx, double& cy) {
+      if (w == 0 && std::fabs((p.x0 - p.x1) / 2.0 - r) < 0.01) {
+        cx = p.x0 - r, cy = p.y0;
+        return true;
+      }
+      if (w == 1 && std::fabs(p.x1 - p.x0) < 0.01 && std::fabs(p.y1 - p.y0 - 2.0 * d) < 0.01) {
+        cx = p.x0 - d, cy = p.y0 + d;
+        return true;
+      }
+      return false;
+    };
+    std::vector<std::pair<double, double>> marks;
     for (const SvgPath& p : paths) {
-      if (p.fill == colour && std::fabs((p.x0 - p.x1) / 2.0 - r) < 0.01) discs.push_back(&p);
+      double cx = 0.0, cy = 0.0;
+      if (p.fill == colour && centre(p, cx, cy)) marks.push_back({cx, cy});
     }
     int used = 0;
     for (const PlotMark& m : data.wells[w].drawdown) {
       if (!m.used) continue;
       ++used;
       const double cx = plotX(layout, m.time) * scale, cy = plotY(layout, m.value) * scale;
-      const long matches = std::count_if(discs.begin(), discs.end(), [&](const SvgPath* p) {
-        return std::fabs(p->x0 - r - cx) < 0.01 && std::fabs(p->y0 - cy) < 0.01;
+      const long matches = std::count_if(marks.begin(), marks.end(), [&](const auto& c) {
+        return std::fabs(c.first - cx) < 0.01 && std::fabs(c.second - cy) < 0.01;
       });
       EXPECT_EQ(matches, 1) << "well " << w << " t = " << m.time;
     }
-    EXPECT_EQ(static_cast<int>(discs.size()), used + 1) << "the pairs and the legend's mark";
+    EXPECT_EQ(static_cast<int>(marks.size()), used + 1) << "the pairs and the legend's mark";
     // Open triangles of the derivative, stroked in the well's colour, one a point (cairo
     // writes strokes in the drawing's own units, under a transform).
     const long triangles = std::count_if(paths.begin(), paths.end(), [&](const SvgPath& p) {

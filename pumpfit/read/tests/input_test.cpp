@@ -259,6 +259,31 @@ TEST(Input, FitOptionsTakeTheWindowInTheTimeUnitAndCutRanges) {
   EXPECT_EQ(fit.fixed[0].name, "Sy");
 }
 
+// The residuals' kind: the one given, else linear in drawdown for Cooper-Jacob's line (the
+// method's own measure) and log10 for every curve.
+TEST(Input, FitOptionsTakeTheResidualsGivenElseTheModelsOwn) {
+  pumpfit::Test test;
+  test.wells.push_back(Well{});
+  const struct {
+    std::vector<const char*> args;
+    Residuals residuals;
+  } cases[] = {
+      {{"--model", "cooper-jacob", "x.csv"}, Residuals::linear},
+      {{"--model", "cooper-jacob", "--residuals", "log10", "x.csv"}, Residuals::log10},
+      {{"--model", "theis", "x.csv"}, Residuals::log10},
+      {{"x.csv"}, Residuals::log10},
+      {{"--residuals", "linear", "x.csv"}, Residuals::linear},
+  };
+  for (const auto& c : cases) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(parseOptions(static_cast<int>(c.args.size()), c.args.data(), options, error));
+    FitOptions fit;
+    ASSERT_TRUE(makeFitOptions(options, test, fit, error)) << error;
+    EXPECT_EQ(fit.residuals, c.residuals) << c.args.size() << " " << c.args[0];
+  }
+}
+
 }  // namespace
 }  // namespace pumpfit
 

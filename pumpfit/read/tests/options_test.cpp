@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "core/model.h"
 
 namespace pumpfit {
 namespace {
@@ -106,7 +111,7 @@ TEST(Options, DefaultsAndFlags) {
   std::string error;
   ASSERT_TRUE(parse({"--full", "in.csv"}, o, error)) << error;
   EXPECT_EQ(o.model, "neuman");
-  EXPECT_EQ(o.residuals, Residuals::log10);
+  EXPECT_FALSE(o.residuals) << "the model's own default";
   EXPECT_EQ(o.units, OutputUnits::m);
   EXPECT_TRUE(o.test.full);
   EXPECT_FALSE(o.json || o.residualTable || o.unconfit);
@@ -157,7 +162,12 @@ TEST(Options, ThePictureOptions) {
 TEST(Options, RefusedArgumentsSayWhy) {
   const Refused cases[] = {
       {{}, "no input: give a table, an unconfit data file or a test description (.toml)"},
-      {{"a.csv", "b.csv"}, "one input file only (got \"a.csv\" and \"b.csv\")"},
+      {{"a.csv", "b.csv", "--plot", "p.png"},
+       "--plot is written for one test (got 2 inputs); several tests go into one --report and "
+       "one --json"},
+      {{"a.csv", "--unconfit", "u.dat", "b.csv", "c.csv"},
+       "--unconfit is written for one test (got 3 inputs); several tests go into one --report "
+       "and one --json"},
       {{"--chart", "x.pdf", "a.csv"}, "unknown option \"--chart\""},
       {{"a.csv", "--rate"}, "option --rate needs a value"},
       {{"--full=1", "a.csv"}, "option --full takes no value"},
@@ -253,6 +263,50 @@ TEST(Options, HelpNamesEveryOption) {
        start = end + 1) {
     EXPECT_LE(end - start, 90u) << help.substr(start, end - start);
   }
+}
+
+// Several inputs: the first is the input, the rest follow in their order, wherever the options
+// stand among them.
+TEST(Options, SeveralInputsAreTakenInOrder) {
+  Options o;
+  std::string error;
+  const char* args[] = {"a.toml", "--report", "r.pdf", "b.toml", "--json", "-", "c.csv"};
+  ASSERT_TRUE(parseOptions(7, args, o, error)) << error;
+  EXPECT_EQ(o.input, "a.toml");
+  EXPECT_EQ(o.moreInputs, (std::vector<std::string>{"b.toml", "c.csv"}));
+}
+
+// The manual page's parts made from the model records are what the records make now, so that
+// a model added is a model the manual names. PUMPFIT_UPDATE_MAN=1 writes them into the page.
+TEST(ManPage, ThePartsMadeFromTheModelRecordsAreCurrent) {
+  const std::string path = std::string(PUMPFIT_SOURCE_DIR) + "/pumpfit/pumpfit.1";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool update = std::getenv("PUMPFIT_UPDATE_MAN") != nullptr;
+  for (const std::string name : {"models", "model-words"}) {
+    const std::string begin = ".\\\" begin " + name + "\n", end = ".\\\" end " + name + "\n";
+    const std::size_t from = page.find(begin);
+    ASSERT_NE(from, std::string::npos) << begin;
+    const std::size_t start = from + begin.size();
+    const std::size_t to = page.find(end, start);
+    ASSERT_NE(to, std::string::npos) << end;
+    const std::string made = manPageBlock(name);
+    ASSERT_FALSE(made.empty()) << name;
+    for (const std::string& word : modelWords()) {
+      std::string roff;
+      for (char c : word) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_NE(manPageBlock("model-words").find(roff + " ("), std::string::npos) << word;
+    }
+    if (update) {
+      page.replace(start, to - start, made);
+    } else {
+      EXPECT_EQ(page.substr(start, to - start), made)
+          << name << ": PUMPFIT_UPDATE_MAN=1 ctest -R ManPage writes it";
+    }
+  }
+  if (update) std::ofstream(path, std::ios::binary) << page;
+  EXPECT_EQ(manPageBlock("no such part"), "");
 }
 
 }  // namespace

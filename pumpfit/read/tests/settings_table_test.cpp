@@ -22,6 +22,7 @@ bool parse(std::vector<const char*> args, Options& options, std::string& error) 
 std::string descriptionWith(const Setting& setting, const std::string& value) {
   const std::string line = std::string(setting.key) + " = " + value + "\n";
   if (setting.place == Place::top) return line + "[[well]]\ntable = \"a.csv\"\n";
+  if (setting.place == Place::report) return "[report]\n" + line + "[[well]]\ntable = \"a.csv\"\n";
   if (std::string(setting.key) == "table") return "[[well]]\n" + line;
   return "[[well]]\ntable = \"a.csv\"\n" + line;
 }
@@ -80,6 +81,8 @@ const Sample kSamples[] = {
     {"--unconfit", nullptr, Place::none, "u.dat", nullptr},
     {"--plot", nullptr, Place::none, "p.svg", nullptr},
     {"--report", nullptr, Place::none, "r.pdf", nullptr},
+    {"--plot-kind", nullptr, Place::none, "distance=2 h", nullptr},
+    {"--report-field", nullptr, Place::none, "client=Town of Ione", nullptr},
     {"--title", nullptr, Place::none, "Well 7", nullptr},
     {"--size", nullptr, Place::none, "800x500", nullptr},
     {"--smoothing", nullptr, Place::none, "0.5", nullptr},
@@ -89,6 +92,14 @@ const Sample kSamples[] = {
     {nullptr, "name", Place::well, nullptr, "\"observation well\""},
     {nullptr, "table", Place::well, nullptr, "\"logs/deep.csv\""},
     {nullptr, "pumped_well", Place::well, nullptr, "true"},
+    {nullptr, "project", Place::report, nullptr, "\"Water supply 2025\""},
+    {nullptr, "client", Place::report, nullptr, "\"Town of Ione\""},
+    {nullptr, "site", Place::report, nullptr, "\"Ione, Colorado\""},
+    {nullptr, "well", Place::report, nullptr, "\"PW-1\""},
+    {nullptr, "test_date", Place::report, nullptr, "\"1970-05-01\""},
+    {nullptr, "analyst", Place::report, nullptr, "\"A. Analyst\""},
+    {nullptr, "checked_by", Place::report, nullptr, "\"C. Checker\""},
+    {nullptr, "notes", Place::report, nullptr, "\"Observation well at mid-depth.\""},
 };
 
 bool sameName(const char* a, const char* b) {
@@ -175,7 +186,7 @@ const WordRow kWordRows[] = {
     {"--model", "the model is theis, cooper-jacob, neuman or moench", nullptr,
      [](const Options& o) { return o.model; }},
     {"--residuals", "the residuals are log10 or linear", nullptr,
-     [](const Options& o) { return o.residuals == Residuals::log10 ? "log10" : "linear"; }},
+     [](const Options& o) { return *o.residuals == Residuals::log10 ? "log10" : "linear"; }},
     {"--units", "the output units are m or ft", nullptr,
      [](const Options& o) { return o.units == OutputUnits::m ? "m" : "ft"; }},
 };
@@ -255,11 +266,12 @@ TEST(SettingsTable, HelpNamesEveryOptionOfTheTable) {
 TEST(SettingsTable, HelpIsTheTextItWas) {
   EXPECT_EQ(
       usageText(),
-      "Usage: pumpfit [OPTIONS] INPUT\n"
+      "Usage: pumpfit [OPTIONS] INPUT...\n"
       "\n"
       "Fits a model of an aquifer to the drawdowns of a pumping test by least squares and\n"
       "reports the parameters with 95 % intervals. INPUT is a test description (.toml), an\n"
-      "unconfit data file, or a table of time and water level. A quantity with a unit is one\n"
+      "unconfit data file, or a table of time and water level; several are fitted one by one\n"
+      "into one --report (a summary first) and one --json array. A quantity with a unit is one\n"
       "argument: \"1170 gpm\" or 1170gpm.\n"
       "\n"
       "Table:\n"
@@ -284,7 +296,7 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "Fit:\n"
       "  --model M             theis, cooper-jacob, neuman or moench (gradual drainage)\n"
       "                        (default neuman)\n"
-      "  --residuals R         log10 (default) or linear\n"
+      "  --residuals R         log10 (default) or linear (default for cooper-jacob)\n"
       "  --from T, --to T      the fitted window, in the time unit\n"
       "  --exclude LIST        pair numbers to leave out, e.g. 3,7-9\n"
       "  --fix NAME=VALUE      hold a parameter, e.g. Sy=0.2 (in the output units)\n"
@@ -297,6 +309,13 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "                        or .pdf (semi-log with the straight line for cooper-jacob)\n"
       "  --report FILE.pdf     a report of one or more A4 pages: test, parameters, plot, fit\n"
       "                        statistics, warnings and the data table\n"
+      "  --plot-kind K         log-log (default), semi-log (cooper-jacob's default), composite\n"
+      "                        (s against t/r2, every well) or distance[=TIME] (s of each well\n"
+      "                        at TIME against r, Jacob's line, T and r0; default TIME: the\n"
+      "                        latest all wells share)\n"
+      "  --report-field K=TEXT a field K of the report's header, as in [report]: project,\n"
+      "                        client, site, well, test_date, analyst, checked_by or notes,\n"
+      "                        e.g. client=\"Town of Ione\" (given again for each field)\n"
       "  --title TEXT          the title of plot and report (default: the test's name, else\n"
       "                        the data file's name)\n"
       "  --size WxH            the PNG's size in pixels (default 1600x1000)\n"
@@ -307,6 +326,112 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "\n"
       "Exit status: 0 fitted, 1 the fit did not converge (the best point is reported),\n"
       "2 bad input or options.\n");
+}
+
+// Every field of [report] is a --report-field KEY=VALUE with the same stored result; a later
+// one replaces an earlier; unknown keys and values without a key are refused with the fields.
+TEST(SettingsTable, ReportFieldsFromTheCommandLineAndFromReport) {
+  int fields = 0;
+  for (const Setting& setting : settingTable()) {
+    if (setting.place != Place::report) continue;
+    ++fields;
+    Options options;
+    std::string error;
+    const std::string arg = std::string(setting.key) + "=a value, with = in it";
+    ASSERT_TRUE(parse({"--report-field", arg.c_str(), "in.csv"}, options, error)) << error;
+    TestDescription d;
+    InputError fault;
+    ASSERT_TRUE(parseKey(setting, "\"a value, with = in it\"", d, fault))
+        << formatInputError(fault);
+    EXPECT_EQ(options.test.report, d.settings.report) << setting.key;
+    const std::vector<ReportField> given = givenFields(options.test.report);
+    ASSERT_EQ(given.size(), 1u) << setting.key;
+    EXPECT_STREQ(given[0].key, setting.key);
+    EXPECT_EQ(given[0].value, "a value, with = in it");
+  }
+  EXPECT_EQ(fields, 8);
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parse({"--report-field", "client=A", "--report-field=client=B", "--report-field",
+                     "analyst=C", "in.csv"},
+                    options, error));
+  EXPECT_EQ(options.test.report.client, "B");
+  EXPECT_EQ(options.test.report.analyst, "C");
+  const std::pair<const char*, const char*> refused[] = {
+      {"customer=A",
+       "--report-field: unknown field \"customer\" (the fields are project, client, site, well, "
+       "test_date, analyst, checked_by, notes)"},
+      {"Town of Ione",
+       "--report-field: --report-field takes K=TEXT, e.g. client=\"Town of Ione\" (got \"Town "
+       "of Ione\")"},
+      {"=A",
+       "--report-field: --report-field takes K=TEXT, e.g. client=\"Town of Ione\" (got \"=A\")"},
+      {"client=", "--report-field: client: an empty client"},
+  };
+  for (const auto& [arg, message] : refused) {
+    EXPECT_FALSE(parse({"--report-field", arg, "in.csv"}, options, error)) << arg;
+    EXPECT_EQ(error, message) << arg;
+  }
+  // The description's fields under the command line's, field by field.
+  ReportFields file, line;
+  file.client = "from the file";
+  file.site = "the site";
+  line.client = "from the line";
+  const ReportFields merged = mergedFields(line, file);
+  EXPECT_EQ(merged.client, "from the line");
+  EXPECT_EQ(merged.site, "the site");
+  TestDescription d;
+  InputError fault;
+  EXPECT_FALSE(parseDescription("[report]\ncustomer = \"A\"\n[[well]]\ntable = \"a\"\n", "d.toml",
+                                d, fault));
+  EXPECT_EQ(fault.message, "unknown key \"customer\" in [report]");
+  EXPECT_FALSE(parseDescription("report = \"A\"\n[[well]]\ntable = \"a\"\n", "d.toml", d, fault));
+  EXPECT_EQ(fault.message, "report must be a table of its own: [report]");
+}
+
+// --plot-kind: each kind, distance with a time of its own unit or the table's, the last given
+// counting; anything else refused with the kinds.
+TEST(SettingsTable, PlotKinds) {
+  const struct {
+    const char* arg;
+    PlotChoice kind;
+    double time;  // 0: none
+    const char* unit;
+  } taken[] = {
+      {"log-log", PlotChoice::logLog, 0, ""},
+      {"semi-log", PlotChoice::semiLog, 0, ""},
+      {"composite", PlotChoice::composite, 0, ""},
+      {"distance", PlotChoice::distance, 0, ""},
+      {"distance=1000", PlotChoice::distance, 1000, ""},
+      {"distance=2 h", PlotChoice::distance, 2, "h"},
+  };
+  for (const auto& c : taken) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--plot-kind", "distance=5", "--plot-kind", c.arg, "in.csv"}, options, error))
+        << c.arg << ": " << error;
+    EXPECT_EQ(options.plotKind, c.kind) << c.arg;
+    EXPECT_EQ(options.distanceTime.has_value(), c.time > 0) << c.arg;
+    if (c.time > 0) {
+      EXPECT_EQ(options.distanceTime->value, c.time);
+      EXPECT_EQ(options.distanceTime->unit, c.unit);
+    }
+  }
+  const std::string kinds =
+      "--plot-kind: the plot kind is log-log, semi-log, composite, distance or distance=TIME";
+  const std::pair<const char*, std::string> refused[] = {
+      {"loglog", kinds + " (got \"loglog\")"},
+      {"composite=3", kinds + " (got \"composite=3\")"},
+      {"", kinds + " (got \"\")"},
+      {"distance=0", "--plot-kind: distance=0: the time must be positive"},
+  };
+  for (const auto& [arg, message] : refused) {
+    Options options;
+    std::string error;
+    EXPECT_FALSE(parse({"--plot-kind", arg, "in.csv"}, options, error)) << arg;
+    EXPECT_EQ(error, message);
+  }
 }
 
 // Two settings of one group on the command line and in one [[well]], in either order.

@@ -2,10 +2,14 @@
 // nearest bundled curve. The JSON keys are an interface: they are checked by name, in order.
 #include "write/report.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <numbers>
 
+#include "core/numbers.h"
 #include "write/bundled_curves.h"
 
 namespace pumpfit {
@@ -150,6 +154,59 @@ TEST(Report, CooperJacobLineIsListedAsRunsOfPairNumbers) {
   read.test.wells.pop_back();
   r.lineUsed = {{0, 0}, {0, 2}};
   EXPECT_NE(formatReport(read, r, {}).find("through pairs 1, 3\n"), std::string::npos);
+}
+
+// Cooper-Jacob's line of three wells, checked against the hand formulas: ds = 2.303 Q/(4 pi T)
+// a log cycle, the same at every well, and t0 = r^2 S/(2.25 T), each well's own; in the
+// text report and the JSON in the output length unit and each well's time unit.
+TEST(Report, CooperJacobGivesTheDrawdownALogCycleAndT0OfEachWell) {
+  ReadTest read = ioneLike();
+  read.test.rate = 0.02;
+  const double T = 0.01, S = 2e-4, radii[] = {10.0, 40.0, 160.0};
+  read.test.wells.clear();
+  for (double r : radii) {
+    Well well;
+    well.name = fmt::format("r{}", r);
+    well.radius = r;
+    well.timeUnit = r > 100.0 ? TimeUnit::h : TimeUnit::min;
+    well.lengthUnit = LengthUnit::ft;
+    read.test.wells.push_back(well);
+  }
+  FitResult result;
+  result.model = findModel("cooper-jacob");
+  result.units = OutputUnits::ft;
+  result.values = {T, S};
+  for (const Well& well : read.test.wells) {
+    WellFit fit;
+    fit.name = well.name;
+    result.wells.push_back(fit);
+  }
+  const std::vector<StraightLine> lines = straightLines(read.test, result);
+  ASSERT_EQ(lines.size(), 3u);
+  const double perCycle = std::log(10.0) * 0.02 / (4.0 * std::numbers::pi * T);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lines[k].perLogCycle, perCycle, 1e-12 * perCycle) << k;
+    const double t0 = radii[k] * radii[k] * S / (2.25 * T);
+    EXPECT_NEAR(lines[k].t0, t0, 1e-9 * t0) << k;
+  }
+  const nlohmann::json doc =
+      nlohmann::json::parse(formatJson(result, {}, straightLines(read.test, result)));
+  EXPECT_NEAR(doc["wells"][0]["drawdown_per_log_cycle"].get<double>(), perCycle / kFoot, 1e-9);
+  EXPECT_EQ(doc["wells"][0]["drawdown_unit"], "ft");
+  // 160 m: t0 = 2.2756 s, in hours.
+  EXPECT_NEAR(doc["wells"][2]["t0"].get<double>(), 160.0 * 160.0 * S / (2.25 * T) / 3600.0, 1e-12);
+  EXPECT_EQ(doc["wells"][2]["t0_unit"], "h");
+  EXPECT_EQ(doc["wells"][1]["t0_unit"], "min");
+  const std::string report = formatReport(read, result, {});
+  EXPECT_NE(report.find(fmt::format("  r40: {} ft a log cycle of time, t0 {} min\n",
+                                    formatNumber(perCycle / kFoot),
+                                    formatNumber(40.0 * 40.0 * S / (2.25 * T) / 60.0))),
+            std::string::npos)
+      << report;
+  // Another model: no line, and the JSON's wells without its keys.
+  result.model = findModel("theis");
+  EXPECT_TRUE(straightLines(read.test, result).empty());
+  EXPECT_FALSE(nlohmann::json::parse(formatJson(result))["wells"][0].contains("t0"));
 }
 
 TEST(Report, JsonHasTheKeysOfTheInterfaceInOrder) {

@@ -119,10 +119,11 @@ std::vector<PlotMark> thinMarks(const std::vector<PlotMark>& marks, const AxisRa
 
 void thinPlotData(PlotData& data) {
   const AxisRange time = timeRangeOf(data);
-  const bool logValues = data.kind == PlotKind::logLog;
+  // The composite plot's drawdowns are logarithmic too; the distance plot has a mark a well.
+  const bool logs = logValues(data.kind);
   for (PlotWell& well : data.wells) {
-    well.drawdown = thinMarks(well.drawdown, time, logValues);
-    well.derivative = thinMarks(well.derivative, time, logValues);
+    well.drawdown = thinMarks(well.drawdown, time, logs);
+    well.derivative = thinMarks(well.derivative, time, logs);
     well.residual = thinMarks(well.residual, time, false);
   }
 }

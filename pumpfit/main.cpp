@@ -3,6 +3,8 @@
 #include <fmt/core.h>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -105,9 +107,8 @@ pumpfit::ReportExtras reportExtras(const pumpfit::Options& options, const pumpfi
   return extras;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole command; main() only catches what escapes it.
+int run(int argc, char** argv) {
   pumpfit::Options options;
   std::string error;
   if (!pumpfit::parseOptions(argc - 1, argv + 1, options, error)) return fail(error, true);
@@ -155,4 +156,21 @@ int main(int argc, char** argv) {
     return fail("cannot write to the standard output");
   }
   return result.converged ? kFitted : kNotConverged;
+}
+
+}  // namespace
+
+// Nothing leaves the program as an exception: memory that runs out, a thread that cannot be
+// started (a tight address-space limit) or a library's own throw ends the run with a message
+// and the status of bad input.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  } catch (const std::exception& e) {
+    return fail(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    return fail("unexpected failure");
+  }
 }

@@ -47,6 +47,9 @@ struct Estimate {
   double standardError = 0.0;  // of the value, when determined and not fixed
   double ci95Low = 0.0;        // 95 % interval, when determined and not fixed
   double ci95High = 0.0;
+  // "lower" or "upper": a fitted parameter of the model that stopped at that end of its range
+  // (and is then not determined); empty for any other.
+  std::string atBound;
 };
 
 // Why each pair of a well did or did not take part.

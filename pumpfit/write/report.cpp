@@ -238,6 +238,8 @@ std::string formatJson(const FitResult& result) {
     p["ci95"] = e.determined && !e.fixed ? Json::array({e.ci95Low, e.ci95High}) : Json(nullptr);
     p["determined"] = e.determined;
     p["fixed"] = e.fixed;
+    // Only where it applies, so that the other parameters read as they always have.
+    if (!e.atBound.empty()) p["at_bound"] = e.atBound;
     parameters[e.name] = p;
   }
   Json wells = Json::array();
@@ -258,7 +260,9 @@ std::string formatJson(const FitResult& result) {
   document["converged"] = result.converged;
   document["parameters"] = parameters;
   document["wells"] = wells;
-  return document.dump(2) + "\n";
+  // Names come from the files and the command line, in whatever bytes they were given; JSON
+  // holds Unicode, so a byte that is not UTF-8 is written as U+FFFD.
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string formatResidualTable(const Test& test, const FitResult& result) {

@@ -13,10 +13,6 @@ namespace pumpfit {
 
 namespace {
 
-// The most pairs one table may hold: far above any logger record, well below what would
-// exhaust memory.
-constexpr std::size_t kMaxTablePairs = 2'000'000;
-
 // One field of a line: its text (without blanks around it or the quotes of a quoted field)
 // and the 1-based column where it starts.
 struct Field {

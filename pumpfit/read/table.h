@@ -14,6 +14,10 @@
 
 namespace pumpfit {
 
+// The most pairs one table may hold: far above any logger record, well below what would
+// exhaust memory.
+inline constexpr std::size_t kMaxTablePairs = 2'000'000;
+
 // A column: a 1-based number, or a header name (compared without regard to case).
 struct ColumnRef {
   int number = 0;  // 0: by name

@@ -223,7 +223,7 @@ TEST(Input, SettingsThatDoNotGoTogetherAreRefused) {
              "--level, --time-unit, --start, --level-kind, --static and --length-unit are for "
              "tables"},
       {{missing.c_str()}, missing + ": cannot read the file: No such file or directory"},
-      {{folder.path.c_str()}, folder.path + ": is a folder, not a file"},
+      {{folder.path.c_str()}, folder.path + ": is a folder, not a regular file"},
   };
   for (const Case& c : cases) {
     ReadTest r;

@@ -32,9 +32,11 @@ bool writeStream(std::FILE* stream, const std::string& text) {
 
 // The one place where the command reports a failure. The message goes out whole, whatever it
 // holds; when even the standard error cannot take it, the exit status still tells.
+// Bytes of the files and the arguments in it are shown escaped: the message is one line, and a
+// terminal takes no command from it.
 int fail(const std::string& message, bool usage = false) {
-  writeStream(stderr,
-              fmt::format("pumpfit: {}\n{}", message, usage ? "Try 'pumpfit --help'.\n" : ""));
+  writeStream(stderr, fmt::format("pumpfit: {}\n{}", pumpfit::escapeControls(message),
+                                  usage ? "Try 'pumpfit --help'.\n" : ""));
   return kBadInput;
 }
 
@@ -114,6 +116,7 @@ int run(int argc, char** argv) {
   if (!pumpfit::parseOptions(argc - 1, argv + 1, options, error)) return fail(error, true);
   if (options.help) return printInfo(pumpfit::usageText().c_str());
   if (options.version) return printVersion("pumpfit");
+  pumpfit::setSolverLogging(options.verbose);
   // The outputs are checked before the work, so that a wrong path costs no fit.
   std::vector<pumpfit::OutputFile> files = requestedFiles(options);
   if (!checkPictureNames(options, error) ||

@@ -1,6 +1,7 @@
 #include "core/fit.h"
 
 #include <ceres/ceres.h>
+#include <glog/logging.h>
 #include <fmt/core.h>
 
 #include <Eigen/Dense>
@@ -839,6 +840,11 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
 }
 
 }  // namespace
+
+void setSolverLogging(bool verbose) {
+  // The solver logs through glog, which writes to the standard error when not set up.
+  FLAGS_minloglevel = verbose ? google::GLOG_INFO : google::GLOG_FATAL;
+}
 
 bool fitTest(const Test& test, const FitOptions& options, FitResult& result, std::string& error) {
   return fit(test, options, nullptr, true, result, error);

@@ -88,6 +88,11 @@ struct FitResult {
   std::vector<std::string> warnings;  // validity (u > 0.01), not determined, fit trouble
 };
 
+// The solver library's own log lines (its errors and warnings, on the standard error) are
+// left off unless `verbose`: the fit reports what went wrong in its own words. Called once,
+// before the first fit.
+void setSolverLogging(bool verbose);
+
 // Fits `test` as the options say. A fit that does not converge still returns the best point
 // reached, with converged false. False (with a one-line message in error) only for a problem
 // that cannot be posed: a model word no record has, too few pairs for the model, an unknown or

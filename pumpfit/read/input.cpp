@@ -139,6 +139,11 @@ struct InputFile {
 // open file is when it is not a regular file: a device gives bytes without end, a pipe may
 // give none.
 bool openInput(const std::string& path, InputFile& file, InputError& error) {
+  // The system would open the name up to the NUL: another file.
+  if (path.find('\0') != std::string::npos) {
+    error = {path, 0, 0, "a file name cannot hold a NUL byte"};
+    return false;
+  }
   file.fd = unconfit::openPlainFile(path, file.info);
   if (file.fd < 0) {
     error = {path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno)};
@@ -177,12 +182,20 @@ bool readTableFile(const std::string& path, std::string& text, InputError& error
          readAll(path, file, kTableReadLimit, tableLimitWhy(), text, error);
 }
 
+// `namedAt`: the place of the description's well that names the table, where a table that
+// cannot be read at all is placed.
 bool readTableWell(const std::string& path, const std::string& name, const WellSettings& s,
-                   Well& well, std::vector<std::string>& warnings, InputError& error) {
+                   Well& well, std::vector<std::string>& warnings, InputError& error,
+                   const InputError& namedAt = {}) {
   TableOptions options;
   if (!tableOptions(s, path, options, error)) return false;
   std::string text;
-  if (!readTableFile(path, text, error)) return false;
+  if (!readTableFile(path, text, error)) {
+    if (!namedAt.file.empty()) {
+      error = {namedAt.file, namedAt.line, 0, fmt::format("the table {}: {}", path, error.message)};
+    }
+    return false;
+  }
   if (!parseTable(text, path, options, well, warnings, error)) return false;
   well.name = name.empty() ? path : name;
   well.source = path;
@@ -243,7 +256,10 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
     if (options.test.full) s.observation = Observation{};
     Well well;
     const std::string name = d.name.empty() ? fmt::format("well {}", k + 1) : d.name;
-    if (!readTableWell(d.table, name, s, well, test.warnings, error)) return false;
+    if (!readTableWell(d.table, name, s, well, test.warnings, error,
+                       {options.input, d.line, 0, ""})) {
+      return false;
+    }
     well.radius = s.radius ? s.radius->si : 0.0;
     read.radius.push_back(s.radius ? written(*s.radius) : "");
     applyResolution(s.resolution, d.table, well, test.warnings);

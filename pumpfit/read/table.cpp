@@ -286,6 +286,46 @@ void warnLeftOut(const std::string& fileName, const LeftOut& leftOut, const char
                                  one ? ", on line" : ", the first on line", leftOut.firstLine));
 }
 
+bool checkTimeOrder(std::vector<Point>& points, const std::vector<int>& timeColumns,
+                    const std::string& fileName, TimeUnit unit, std::vector<std::string>& warnings,
+                    InputError& error) {
+  const auto shown = [&](double seconds) {
+    return fmt::format("{:g} {}", seconds / secondsPer(unit), timeUnitWord(unit));
+  };
+  std::vector<Point> kept;
+  LeftOut repeated;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point& point = points[i];
+    if (kept.empty() || point.time > kept.back().time) {
+      kept.push_back(point);
+      continue;
+    }
+    const Point& before = kept.back();
+    const int column = i < timeColumns.size() ? timeColumns[i] : 0;
+    if (point.time < before.time) {
+      error = {fileName, point.line, column,
+               fmt::format("the time goes back: {} here, {} on line {}", shown(point.time),
+                           shown(before.time), before.line)};
+      return false;
+    }
+    if (point.drawdown != before.drawdown) {
+      error = {fileName, point.line, column,
+               fmt::format("the time {} is also on line {}, with another level", shown(point.time),
+                           before.line)};
+      return false;
+    }
+    repeated.add(point.line);
+  }
+  if (repeated.count > 0) {
+    const bool one = repeated.count == 1;
+    warnings.push_back(fmt::format("{}: {} {} the pair before exactly, used once{} {}", fileName,
+                                   repeated.count, one ? "pair repeats" : "pairs repeat",
+                                   one ? ", on line" : ", the first on line", repeated.firstLine));
+  }
+  points = std::move(kept);
+  return true;
+}
+
 bool parseColumnRef(std::string_view text, ColumnRef& column) {
   if (text.empty()) return false;
   if (std::all_of(text.begin(), text.end(),
@@ -326,6 +366,7 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
         1, fmt::format("the time and the level are the same column ({})", reader.timeIndex + 1));
   }
   std::vector<Point> points;
+  std::vector<int> timeColumns;
   LeftOut early;
   LeftOut notPositive;
   int dataLines = 0;
@@ -354,14 +395,18 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
         return reader.fail(1, fmt::format("more than {} pairs", kMaxTablePairs));
       }
       points.push_back(point);
+      timeColumns.push_back(timeField.column);
     }
   }
   if (dataLines == 0) {
     error = {fileName, 0, 0, "no time-drawdown pairs in the table"};
     return false;
   }
+  std::vector<std::string> found;
+  if (!checkTimeOrder(points, timeColumns, fileName, options.timeUnit, found, error)) return false;
   warnLeftOut(fileName, early, kBeforeStart, warnings);
   warnLeftOut(fileName, notPositive, kNotPositive, warnings);
+  warnings.insert(warnings.end(), found.begin(), found.end());
   well.points = std::move(points);
   well.timeUnit = options.timeUnit;
   well.lengthUnit = options.lengthUnit;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/numbers.h"
+#include "read/input_error.h"
 #include "read/quantity.h"
 
 namespace pumpfit {
@@ -224,8 +225,20 @@ bool hasBeta(const Model* model) {
 
 std::string formatReport(const ReadTest& read, const FitResult& result,
                          const ReportExtras& extras) {
-  return testSection(read, result) + fitSection(result) + correlationSection(result) +
-         wellsSection(read, result, extras) + warningsSection(read, result);
+  const std::string report = testSection(read, result) + fitSection(result) +
+                             correlationSection(result) + wellsSection(read, result, extras) +
+                             warningsSection(read, result);
+  // Names and warnings quote the files and the arguments: each line is shown escaped, so that
+  // it stays one line and a terminal takes no command from it.
+  std::string shown;
+  for (std::size_t at = 0; at < report.size();) {
+    std::size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    shown += escapeControls(std::string_view(report).substr(at, end - at));
+    if (end < report.size()) shown += '\n';
+    at = end + 1;
+  }
+  return shown;
 }
 
 std::string formatJson(const FitResult& result) {

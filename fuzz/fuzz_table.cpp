@@ -1,7 +1,8 @@
 // The table reader of pumpfit on any bytes, with the options chosen by the first byte. It must
 // not crash, hang or read past its input. A refused table names its place and leaves the well
 // as it was; every pair of a taken one can be fitted (positive, finite time and drawdown, in
-// line order, times only going up), and the pairs written out as a plain table read back to the same values.
+// line order, times only going up), and the pairs written out as a plain table read back to the
+// same values.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,8 @@
 // pumpfit reads one (its first 64 KiB). It must not crash, hang or read past its input. A
 // refused file names its place and leaves the test as it was; a taken one is one well whose
 // pairs can be fitted (positive, finite time and drawdown) with times that only go up, on
-// lines in order, and a refusal's message shown escaped holds no control byte.
+// lines in order (several may share one), and a refusal's message shown escaped holds no control
+// byte.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(std::isfinite(p.time) && p.time > 0.0, "every time is positive and finite");
     fuzzCheck(std::isfinite(p.drawdown) && p.drawdown > 0.0, "every drawdown is positive");
     fuzzCheck(p.time > lastTime, "times only go up");
-    fuzzCheck(p.line > lastLine && p.number >= 1, "pairs are in line order");
+    // The format's fields are items, not lines: pairs may share a line.
+    fuzzCheck(p.line >= lastLine && p.number >= 1, "pairs are in line order");
     lastTime = p.time;
     lastLine = p.line;
   }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/fit.h"
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
     return fail("out of memory");
+  } catch (const std::system_error& e) {
+    return fail(std::string("the system refused what the run needs: ") + e.what());
   } catch (const std::exception& e) {
     return fail(std::string("unexpected failure: ") + e.what());
   } catch (...) {

@@ -1,8 +1,8 @@
 #include "core/fit.h"
 
 #include <ceres/ceres.h>
-#include <glog/logging.h>
 #include <fmt/core.h>
+#include <glog/logging.h>
 
 #include <Eigen/Dense>
 #include <algorithm>

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "ascii_case.h"
@@ -161,7 +161,8 @@ bool openInput(const std::string& path, InputFile& file, InputError& error) {
 bool readAll(const std::string& path, InputFile& file, std::size_t limit, const std::string& why,
              std::string& text, InputError& error) {
   const auto tooLarge = [&](std::string size) {
-    error = {path, 0, 0, fmt::format("{} larger than {}: {} bytes at most are read", size, why, limit)};
+    error = {path, 0, 0,
+             fmt::format("{} larger than {}: {} bytes at most are read", size, why, limit)};
     return false;
   };
   if (file.info.st_size > 0 && static_cast<std::uintmax_t>(file.info.st_size) > limit) {

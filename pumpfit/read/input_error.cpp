@@ -33,7 +33,8 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
     value = (value << 6) | (byte(k) & 0x3Fu);
   }
   const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return 0;
   return length;
 }
 

@@ -49,7 +49,7 @@ struct Estimate {
   double ci95High = 0.0;
   // "lower" or "upper": a fitted parameter of the model that stopped at that end of its range
   // (and is then not determined); empty for any other.
-  std::string atBound;
+  std::string atBound = "";
 };
 
 // Why each pair of a well did or did not take part.

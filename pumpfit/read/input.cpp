@@ -168,6 +168,8 @@ bool readAll(const std::string& path, InputFile& file, std::size_t limit, const 
   if (file.info.st_size > 0 && static_cast<std::uintmax_t>(file.info.st_size) > limit) {
     return tooLarge(fmt::format("{} bytes,", file.info.st_size));
   }
+  // One allocation of the file's size: a growing string would hold up to twice the text.
+  text.reserve(std::min<std::size_t>(static_cast<std::size_t>(file.info.st_size), limit) + 1);
   if (!unconfit::readUpTo(file.fd, limit + 1, text)) {
     error = {path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno)};
     return false;

@@ -292,15 +292,16 @@ bool checkTimeOrder(std::vector<Point>& points, const std::vector<int>& timeColu
   const auto shown = [&](double seconds) {
     return fmt::format("{:g} {}", seconds / secondsPer(unit), timeUnitWord(unit));
   };
-  std::vector<Point> kept;
+  // The pairs kept move up in place: a logger's table may hold millions.
+  std::size_t kept = 0;
   LeftOut repeated;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const Point& point = points[i];
-    if (kept.empty() || point.time > kept.back().time) {
-      kept.push_back(point);
+    const Point point = points[i];
+    if (kept == 0 || point.time > points[kept - 1].time) {
+      points[kept++] = point;
       continue;
     }
-    const Point& before = kept.back();
+    const Point& before = points[kept - 1];
     const int column = i < timeColumns.size() ? timeColumns[i] : 0;
     if (point.time < before.time) {
       error = {fileName, point.line, column,
@@ -322,7 +323,7 @@ bool checkTimeOrder(std::vector<Point>& points, const std::vector<int>& timeColu
                                    repeated.count, one ? "pair repeats" : "pairs repeat",
                                    one ? ", on line" : ", the first on line", repeated.firstLine));
   }
-  points = std::move(kept);
+  points.resize(kept);
   return true;
 }
 

@@ -60,7 +60,8 @@ inline constexpr const char* kNotPositive = "with a drawdown of zero or less";
 // has the time of the pair before it with another drawdown, is refused naming both lines; a
 // pair that repeats the one before it exactly is left out (it is the same reading twice), with
 // one warning of their count and the first line. `timeColumns`, when not empty, gives the
-// column of each pair's time for the place of the fault. Times are shown in `unit`.
+// column of each pair's time for the place of the fault. Times are shown in `unit`. After a
+// refusal `points` is of no use.
 bool checkTimeOrder(std::vector<Point>& points, const std::vector<int>& timeColumns,
                     const std::string& fileName, TimeUnit unit, std::vector<std::string>& warnings,
                     InputError& error);

@@ -117,7 +117,7 @@ std::string tableLimitWhy() {
 // What a file is that no reader takes, for the message.
 std::string kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "is a folder, not a regular file";
-  if (S_ISFIFO(mode)) return "is a pipe, not a regular file";
+  if (S_ISFIFO(mode)) return "is a pipe (FIFO), not a regular file";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
   if (S_ISSOCK(mode)) return "is a socket, not a regular file";
   return "is not a regular file";

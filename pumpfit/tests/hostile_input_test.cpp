@@ -1,15 +1,17 @@
 // pumpfit, run whole, on hostile input: one table of cases, each a set of files and arguments
-// with the exit status and a fragment of the message it must end with. Empty, binary, NUL and
-// huge files, devices, pipes, folders and symlink loops, NaN and infinite numbers, times that go
-// back or repeat, wrong TOML, unknown units, screens outside the aquifer, outputs in conflict,
-// fits with nothing free. Every run is bounded in time and memory: a reader that waits or takes
-// a huge file whole ends killed instead of passing. No run may end by a signal, leave a
-// sanitizer report, or show a control byte of its input raw.
+// with the exit status and a fragment of the message it must end with. Empty, binary, NUL,
+// huge and growing files, devices, pipes, folders and symlink loops, NaN and infinite numbers,
+// times that go back or repeat, wrong TOML, unknown units, screens outside the aquifer, outputs
+// in conflict, fits with nothing free. Every run is bounded in time and memory: a reader that
+// waits or takes a huge file whole ends killed instead of passing. No run may end by a signal,
+// leave a sanitizer report, or show a control byte of its input raw.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -367,6 +369,61 @@ TEST_P(Hostile, EndsWithItsStatusAndMessageWithinItsBounds) {
   EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << c.what << "\n" << run.errors;
   if (c.status == 2) {
     EXPECT_EQ(run.errors.rfind("pumpfit: ", 0), 0u) << c.what << "\n" << run.errors;
+  }
+}
+
+// Inputs that another process keeps growing, a gigabyte of zero bytes a millisecond from just
+// below what their kind reads: refused as too large (by the size they had when opened, or when
+// they grew past it while read), or, an unconfit data file, read to its first 64 KiB as ever.
+TEST(HostileGrowth, AGrowingInputIsReadNoFurtherThanItsKindUses) {
+  const struct {
+    const char* name;
+    std::string start;
+    off_t from;
+    std::vector<std::string> arguments;
+    int status;
+    const char* fragment;
+  } cases[] = {
+      {"t.csv", kPairs, off_t{250'000'000}, theis("t.csv"), 2, "larger than a table can be"},
+      {"t.toml",
+       description("t.csv"),
+       off_t{1} << 19,
+       {"t.toml"},
+       2,
+       "larger than a test description can be"},
+      {"t.dat",
+       unconfitFile({"1,.28", "2,.38", "4,.52", "8,.69"}),
+       off_t{1} << 30,
+       {"--model", "theis", "t.dat"},
+       0,
+       "t.dat: 4 pairs"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    const std::string path = dir.file(c.name);
+    ASSERT_TRUE(writeBytes(path, c.start) && ::truncate(path.c_str(), c.from) == 0) << c.name;
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (off_t size = c.from + (off_t{1} << 30); size < (off_t{1} << 42);
+           size += off_t{1} << 30) {
+        if (::truncate(path.c_str(), size) != 0) ::_exit(1);  // the test's folder is gone
+        ::usleep(1000);
+      }
+      ::_exit(0);
+    }
+    ChildSetup setup;
+    setup.folder = dir.path;
+    setup.arguments = c.arguments;
+    setup.timeLimitSeconds = 60;
+    limitChildMemory(setup, long{2} << 30, long{512} << 20);
+    const ChildRun run = runChild(PUMPFIT, "", setup);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(run.exited) << c.name << ": ended by signal " << run.signal << "\n" << run.errors;
+    EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.errors;
+    const std::string& said = c.status == 0 ? run.output : run.errors;
+    EXPECT_NE(said.find(c.fragment), std::string::npos) << c.name << "\n" << said;
   }
 }
 

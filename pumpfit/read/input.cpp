@@ -161,12 +161,11 @@ bool openInput(const std::string& path, InputFile& file, InputError& error) {
 bool readAll(const std::string& path, InputFile& file, std::size_t limit, const std::string& why,
              std::string& text, InputError& error) {
   const auto tooLarge = [&](std::string size) {
-    error = {path, 0, 0,
-             fmt::format("{} larger than {}: {} bytes at most are read", size, why, limit)};
+    error = {path, 0, 0, fmt::format("{} than {}: {} bytes at most are read", size, why, limit)};
     return false;
   };
   if (file.info.st_size > 0 && static_cast<std::uintmax_t>(file.info.st_size) > limit) {
-    return tooLarge(fmt::format("{} bytes,", file.info.st_size));
+    return tooLarge(fmt::format("{} bytes, larger", file.info.st_size));
   }
   // One allocation of the file's size: a growing string would hold up to twice the text.
   text.reserve(std::min<std::size_t>(static_cast<std::size_t>(file.info.st_size), limit) + 1);
@@ -174,7 +173,7 @@ bool readAll(const std::string& path, InputFile& file, std::size_t limit, const 
     error = {path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno)};
     return false;
   }
-  if (text.size() > limit) return tooLarge("grown");
+  if (text.size() > limit) return tooLarge("grew while read, larger");
   return true;
 }
 

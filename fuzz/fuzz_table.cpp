@@ -1,7 +1,8 @@
 // The table reader of pumpfit on any bytes, with the options chosen by the first byte. It must
 // not crash, hang or read past its input. A refused table names its place and leaves the well
 // as it was; every pair of a taken one can be fitted (positive, finite time and drawdown, in
-// line order), and the pairs written out as a plain table read back to the same values.
+// line order, times only going up), and the pairs written out as a plain table read back to the
+// same values.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -53,13 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(well.points.size() == 1 && warnings.empty(), "a refusal changes nothing");
     return 0;
   }
-  fuzzCheck(warnings.size() <= 2, "one warning per kind of pair left out");
+  fuzzCheck(warnings.size() <= 3, "one warning per kind of pair left out");
   int lastLine = 0;
+  double lastTime = -HUGE_VAL;
   for (const pumpfit::Point& p : well.points) {
     fuzzCheck(std::isfinite(p.time) && p.time > 0.0, "every time is positive and finite");
     fuzzCheck(std::isfinite(p.drawdown) && p.drawdown > 0.0, "every drawdown is positive");
     fuzzCheck(p.line > lastLine && p.number >= 1, "pairs are in line order");
+    fuzzCheck(p.time > lastTime, "times only go up");
     lastLine = p.line;
+    lastTime = p.time;
   }
   // Written out in seconds and metres with every digit, the pairs read back as they were.
   std::string plain;

@@ -22,8 +22,7 @@ struct StraightLine {
 
 // The drawdown (m) of one well at the given times (s) with the fitted values: modelDrawdown of
 // fit.h, or whatever stands for it where the models are not linked (the drawing module).
-using WellDrawdown =
-    std::function<std::vector<double>(int well, const std::vector<double>& times)>;
+using WellDrawdown = std::function<std::vector<double>(int well, const std::vector<double>& times)>;
 
 // The line of each well of a straight-line model's result, read off the fitted line itself
 // (two points a cycle apart of `drawdown`); none for another model.

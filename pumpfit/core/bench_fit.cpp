@@ -81,6 +81,18 @@ void BM_Theis50(benchmark::State& state) {
 }
 BENCHMARK(BM_Theis50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The straight line on a long record (a transducer's every second): its cost must grow with
+// the pairs as Theis's does, not with their square.
+void BM_TheisLong(benchmark::State& state) {
+  runFit(state, theisTest(static_cast<int>(state.range(0))), "theis");
+}
+BENCHMARK(BM_TheisLong)->Arg(500000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_CooperJacobLong(benchmark::State& state) {
+  runFit(state, theisTest(static_cast<int>(state.range(0))), "cooper-jacob");
+}
+BENCHMARK(BM_CooperJacobLong)->Arg(500000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 void BM_NeumanFull50(benchmark::State& state) {
   runFit(state, benchTest(50, false, false), "neuman");
 }

@@ -99,6 +99,29 @@ void buildCurve(const typecurves::NeumanCase& c, double tsMin, double tsMax, Cur
   grid.provedFrom = nodeValues(c, ts, grid.h, grid.lnValue);
 }
 
+void buildMoenchCurve(const typecurves::MoenchCase& c, double tsMin, double tsMax,
+                      CurveGrid& grid) {
+  grid.h = std::log(10.0) / kCurveNodesPerDecade;
+  const double lo = std::log(tsMin), hi = std::max(lo, std::log(tsMax));
+  const int count = static_cast<int>(std::ceil((hi - lo) / grid.h)) + 1 + 2 * kSpare;
+  grid.x0 = lo - kSpare * grid.h;
+  std::vector<double> ts(count), sD(count);
+  for (int k = 0; k < count; ++k) ts[k] = std::exp(grid.x0 + k * grid.h);
+  grid.lnValue.assign(count, 0.0);
+  // The early nodes of an observation point as logarithms (their drawdown may lie below the
+  // range of a double), the others together by de Hoog's method, which shares its
+  // transforms between the times of each window.
+  const bool early = !c.options.inPumpedWell;
+  int first = 0;
+  while (early && first < count && ts[first] < typecurves::kEarlyTime) {
+    grid.lnValue[first] = typecurves::earlyLogDrawdown(c, ts[first]);
+    ++first;
+  }
+  typecurves::moenchCurve(c, ts.data() + first, count - first, sD.data() + first);
+  for (int k = first; k < count; ++k) grid.lnValue[k] = std::log(std::max(sD[k], kSmallest));
+  grid.provedFrom = ts[kSpare];
+}
+
 bool curveProvedAt(const typecurves::MoenchCase& c, double ts) {
   const typecurves::MoenchOptions& o = c.options;
   if (o.inPumpedWell) return true;  // no exponentially small drawdown: de Hoog's route

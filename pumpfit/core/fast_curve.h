@@ -45,6 +45,13 @@ constexpr double kCurveTolerance = 1e-7;
 void buildCurve(const typecurves::NeumanCase& c, double tsMin, double tsMax, CurveGrid& grid,
                 int nodesPerDecade = kCurveNodesPerDecade);
 
+// Fills grid with ln sD of a gradual-drainage case over tsMin..tsMax like buildCurve, on the
+// same nodes: the early-time inversion before typecurves::kEarlyTime at an observation point
+// (exact however small the drawdown, so the grid starts at tsMin however early), de Hoog's
+// inversion elsewhere. A fit reads every data time from it: the inversion costs a few hundred
+// transforms a curve, but its continued fraction a few microseconds per time.
+void buildMoenchCurve(const typecurves::MoenchCase& c, double tsMin, double tsMax, CurveGrid& grid);
+
 // Whether the curve of the case (Neuman's, or gradual drainage with its options) is known at ts
 // to within kCurveTolerance by the routes the fit takes: false below the smallest drawdown a
 // double holds, or where the early-time series cancels and the time-domain integral's

@@ -146,7 +146,8 @@ double curveValue(const CurveGrid& grid, double ts, double* slope) {
   // A time a rounding before the first node (a well's earliest, whose ts the grid was built
   // from) is read from the grid, whose spare nodes hold the curve there: Theis's scaling
   // would give W's slope, not the curve's.
-  if (std::log(ts) < first - 1e-9 * grid.h) {
+  const double x = std::log(ts);
+  if (x < first - 1e-9 * grid.h) {
     // sD(ts) = sD(ts0) W(u)/W(u0); d ln W / d ln ts = exp(-u)/W(u).
     const double u = 0.25 / ts, u0 = 0.25 * std::exp(-first);
     // (The product of the first node's value and W would underflow below 1e-300.)
@@ -159,7 +160,7 @@ double curveValue(const CurveGrid& grid, double ts, double* slope) {
     return atLeastSmallest(grid.lnValue[kSpare] + lnTheisW(u) - lnTheisW(u0));
   }
   const int count = static_cast<int>(grid.lnValue.size());
-  const double u = (std::log(ts) - grid.x0) / grid.h;
+  const double u = (x - grid.x0) / grid.h;
   // The stencil k0 .. k0+7 puts u between its two middle nodes.
   int k0 = static_cast<int>(std::floor(u)) - (kSpare - 1);
   k0 = std::clamp(k0, 0, count - kStencil);

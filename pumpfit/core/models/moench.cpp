@@ -200,7 +200,7 @@ void moenchStart(const Test& test, const PointSets& points,
     neuman = {{T, 1e-3 * Sy, Sy, 0.1}};
   }
   const DrawdownFunction drawdown = moenchDrawdown<kConstants, kWellbore>;
-  const PointSets few = thinned(test, others ? aquifer : points, 20);
+  const PointSets few = startWells(test, thinned(test, others ? aquifer : points, 20));
   const PointSets all = thinned(test, points, 20);
   const double rw = pumpedWellRadius(test), b = test.thickness;
   starts.clear();

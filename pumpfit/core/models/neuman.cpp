@@ -241,7 +241,7 @@ void neumanStart(const Test& test, const PointSets& points,
   // Type curves matched to a few pairs of each well over a grid of sigma and Kz/Kr: no guess
   // of T and S is needed, so records of only the early or only the late part (which mislead
   // straight lines) start as well as whole ones.
-  const PointSets few = thinned(test, points, 20);
+  const PointSets few = startWells(test, thinned(test, points, 20));
   const double sigmas[] = {1e-3, 1e-2, 0.1};
   constexpr int kSigmas = 3, kRatios = 9;  // Kz/Kr from 0.001 to 10 in half decades
   auto ratio = [](int k) { return std::pow(10.0, 0.5 * k - 3.0); };

@@ -182,4 +182,48 @@ double curveValue(const CurveGrid& grid, double ts, double* slope) {
   return atLeastSmallest(value);
 }
 
+CurveStencil curveStencil(const CurveGrid& grid, double ts) {
+  CurveStencil out;
+  out.ts = ts;
+  out.x0 = grid.x0;
+  out.h = grid.h;
+  out.count = static_cast<int>(grid.lnValue.size());
+  // The same steps as curveValue's, so that the value is the same to the last bit.
+  const double first = grid.x0 + kSpare * grid.h, x = std::log(ts);
+  if (x < first - 1e-9 * grid.h) {
+    out.beforeFirst = true;
+    return out;
+  }
+  const double u = (x - grid.x0) / grid.h;
+  out.k0 = std::clamp(static_cast<int>(std::floor(u)) - (kSpare - 1), 0, out.count - kStencil);
+  const double v = u - out.k0;
+  for (int i = 0; i < kStencil; ++i) {
+    double numerator = 1.0, denominator = 1.0, dNumerator = 0.0;
+    for (int j = 0; j < kStencil; ++j) {
+      if (j == i) continue;
+      dNumerator = dNumerator * (v - j) + numerator;
+      numerator *= v - j;
+      denominator *= i - j;
+    }
+    out.numerator[i] = numerator;
+    out.denominator[i] = denominator;
+    out.dNumerator[i] = dNumerator;
+  }
+  return out;
+}
+
+double curveValue(const CurveGrid& grid, const CurveStencil& stencil, double* slope) {
+  if (stencil.beforeFirst || grid.x0 != stencil.x0 || grid.h != stencil.h ||
+      static_cast<int>(grid.lnValue.size()) != stencil.count)
+    return curveValue(grid, stencil.ts, slope);
+  double value = 0.0, derivative = 0.0;
+  for (int i = 0; i < kStencil; ++i) {
+    value += grid.lnValue[stencil.k0 + i] * stencil.numerator[i] / stencil.denominator[i];
+    if (slope)
+      derivative += grid.lnValue[stencil.k0 + i] * stencil.dNumerator[i] / stencil.denominator[i];
+  }
+  if (slope) *slope = derivative / grid.h;
+  return atLeastSmallest(value);
+}
+
 }  // namespace pumpfit

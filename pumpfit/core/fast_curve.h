@@ -62,4 +62,23 @@ bool curveProvedAt(const typecurves::MoenchCase& c, double ts);
 // scaling before the first node); when slope is given, also d ln sD / d ln ts.
 double curveValue(const CurveGrid& grid, double ts, double* slope = nullptr);
 
+// The interpolation of one time on grids laid out alike (the same x0, h and number of nodes, as
+// the grids of one evaluation are, all built over one range): the Lagrange basis at that time,
+// computed once for all of them.
+struct CurveStencil {
+  double ts = 0.0;
+  bool beforeFirst = false;  // before the grid's range: each grid scales Theis's W itself
+  int k0 = 0;                // first node of the stencil
+  double numerator[8] = {}, denominator[8] = {}, dNumerator[8] = {};
+  double x0 = 0.0, h = 0.0;  // the layout it was made for
+  int count = 0;
+};
+
+// The stencil of ts on grids laid out like layout.
+CurveStencil curveStencil(const CurveGrid& layout, double ts);
+
+// curveValue(grid, stencil.ts, slope), bit for bit, with the stencil's basis when grid is laid
+// out as the stencil's (else computed anew).
+double curveValue(const CurveGrid& grid, const CurveStencil& stencil, double* slope = nullptr);
+
 }  // namespace pumpfit

@@ -96,23 +96,25 @@ std::vector<Curve> moenchCurves(const typecurves::MoenchCase& base, const bool* 
   return curves;
 }
 
-// The Jacobian (n x p, row-major) at the times ts: d sD / d ln ts from the slope of the
-// curve's grid, d sD / d ln input by differences of the grids, then through the sensitivity
-// of the inputs to the parameters. sD and slope are the curve's value and slope at ts.
-void moenchJacobian(const std::vector<Curve>& curves, const std::vector<double>& ts,
+// The Jacobian (n x p, row-major) at the times of the stencils: d sD / d ln ts from the slope
+// of the curve's grid, d sD / d ln input by differences of the grids (which share one range, so
+// the stencil of a time reads them all), then through the sensitivity of the inputs to the
+// parameters. sD and slope are the curve's value and slope at each time.
+void moenchJacobian(const std::vector<Curve>& curves, const std::vector<CurveStencil>& stencils,
                     const std::vector<double>& sD, const std::vector<double>& slope,
                     const bool* need, const int (*index)[2], const Sensitivity& d, int inputs,
                     int p, double a, bool precise, std::vector<double>& jacobian) {
   const double h = precise ? kCentralStep : kForwardStep;
-  const size_t n = ts.size();
+  const size_t n = stencils.size();
   jacobian.assign(n * p, 0.0);
   for (size_t k = 0; k < n; ++k) {
     double dIn[kMoenchMaxInputs] = {};  // d sD / d ln input
     dIn[0] = sD[k] * slope[k];
+    const CurveStencil& stencil = stencils[k];
     for (int i = 1; i < inputs; ++i) {
       if (!need[i]) continue;
-      const double up = curveValue(curves[index[i][0]].grid, ts[k]);
-      const double down = precise ? curveValue(curves[index[i][1]].grid, ts[k]) : sD[k];
+      const double up = curveValue(curves[index[i][0]].grid, stencil);
+      const double down = precise ? curveValue(curves[index[i][1]].grid, stencil) : sD[k];
       dIn[i] = (up - down) / (precise ? 2.0 * h : h);
     }
     double* row = jacobian.data() + p * k;
@@ -152,12 +154,14 @@ void moenchDrawdownOf(int constants, bool wellbore, const Test& test, int well, 
              [&](int k) { buildMoenchCurve(curves[k].c, *lo, *hi, curves[k].grid); });
   // (curveValue keeps the drawdown at least the smallest double: a fit takes its logarithm.)
   std::vector<double> sD(n), slope(n);
+  std::vector<CurveStencil> stencils(n);
   for (size_t k = 0; k < n; ++k) {
-    sD[k] = curveValue(curves[0].grid, ts[k], &slope[k]);
+    stencils[k] = curveStencil(curves[0].grid, ts[k]);
+    sD[k] = curveValue(curves[0].grid, stencils[k], jacobian ? &slope[k] : nullptr);
     s[k] = a * sD[k];
   }
   if (jacobian)
-    moenchJacobian(curves, ts, sD, slope, need, index, d, inputs, p, a, precise, *jacobian);
+    moenchJacobian(curves, stencils, sD, slope, need, index, d, inputs, p, a, precise, *jacobian);
 }
 
 template <int kConstants, bool kWellbore>

@@ -141,7 +141,8 @@ TEST(WellFunctionsUlp, ExponentialIntegralAgainstBoost) {
 TEST(WellFunctionsUlp, BesselJ0AgainstBoost) {
   Worst worst;
   for (double x : grid(1e-10, 1e4, 40000, {2.0, 8.0})) {
-    const Long envelope = std::fmin(1.0L, std::sqrt(2.0L / (std::numbers::pi_v<Long> * x)));
+    const Long envelope =
+        std::fmin(1.0L, std::sqrt(2.0L / (std::numbers::pi_v<Long> * static_cast<Long>(x))));
     const Long error = std::fabs(static_cast<Long>(besselJ0(x)) -
                                  boost::math::cyl_bessel_j(0, static_cast<Long>(x)));
     worst.add(static_cast<double>(error / ulpOf(envelope)), x);

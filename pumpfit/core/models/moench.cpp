@@ -148,10 +148,11 @@ void moenchDrawdownOf(int constants, bool wellbore, const Test& test, int well, 
   std::vector<Curve> curves = moenchCurves(base, need, inputs, constants, precise, index);
   std::vector<double> ts(n);
   for (size_t k = 0; k < n; ++k) ts[k] = times[k] * tsPerTime;
-  const auto [lo, hi] = std::minmax_element(ts.begin(), ts.end());
+  const auto range = std::minmax_element(ts.begin(), ts.end());
+  const double tsMin = *range.first, tsMax = *range.second;
   // Side by side, as they are independent.
   sideBySide(static_cast<int>(curves.size()),
-             [&](int k) { buildMoenchCurve(curves[k].c, *lo, *hi, curves[k].grid); });
+             [&](int k) { buildMoenchCurve(curves[k].c, tsMin, tsMax, curves[k].grid); });
   // (curveValue keeps the drawdown at least the smallest double: a fit takes its logarithm.)
   std::vector<double> sD(n), slope(n);
   std::vector<CurveStencil> stencils(n);

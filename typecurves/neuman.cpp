@@ -132,6 +132,13 @@ double theisW(double u) {
   return static_cast<double>(h * std::exp(-x));
 }
 
+double besselJ0(double x) {
+  // libm's j0: rational approximations, Hankel's asymptotic form with fitted corrections at
+  // large x; about 50 ns a call. The generic std::cyl_bessel_j takes some 4 us, and its
+  // absolute error reaches 5e-13 at large x.
+  return ::j0(x);
+}
+
 double besselK0(double x) {
   // In long double throughout: the ascending series cancels just below x = 2, where K0 is 0.12
   // and its two terms above 1, and the fraction's and the asymptotic series' factors round.
@@ -750,7 +757,7 @@ double transientSum(const TimeProblem& t, double y, bool withHigherRoots) {
 }
 
 double integrand(const TimeProblem& t, Part part, double y) {
-  double weight = 4.0 * y * std::cyl_bessel_j(0.0, y * t.sqrtBeta);
+  double weight = 4.0 * y * besselJ0(y * t.sqrtBeta);
   switch (part) {
     case Part::main:
       return weight * (steadyKernel(t.c, y) - transientSum(t, y, true));
@@ -790,7 +797,7 @@ double besselJ0Zero(int k) {
   double b = (k - 0.25) * kPi;
   double x = b + 1.0 / (8.0 * b) - 124.0 / (3.0 * std::pow(8.0 * b, 3));
   for (int it = 0; it < 5; ++it) {
-    double step = std::cyl_bessel_j(0.0, x) / -std::cyl_bessel_j(1.0, x);
+    double step = besselJ0(x) / -::j1(x);
     x -= step;
     if (std::fabs(step) < 1e-15 * x) break;
   }
@@ -870,7 +877,7 @@ void addPanel(const NeumanCase& c, const Layout& l, double a, double b, double m
     double x = j < 7 ? -kXgkShared[j] : (j == 7 ? 0.0 : kXgkShared[14 - j]);
     double w = j < 7 ? kWgkShared[j] : (j == 7 ? kWgkShared[7] : kWgkShared[14 - j]);
     double y = m + h * x;
-    CurveNode node{y, w * h * 4.0 * y * std::cyl_bessel_j(0.0, y * sqrtBeta), steadyKernel(c, y),
+    CurveNode node{y, w * h * 4.0 * y * besselJ0(y * sqrtBeta), steadyKernel(c, y),
                    static_cast<int>(coef.size()), 0};
     double g0, l0;
     gammaZero(y, c.sigma, g0, l0);
@@ -909,6 +916,7 @@ struct SharedNodes {
   std::vector<double> coef, lambda, tailCoef, tailLambda;
   std::vector<int> zeroEnd;        // main nodes below zero k end at zeroEnd[k]
   std::vector<double> steadyTail;  // integral of 4 y J0 G over half-period z (z >= 1)
+  std::vector<double> zeros;       // zeros[k]: the k-th zero of J0(y sqrt(beta)) in y (k >= 1)
   double sqrtBeta = 0.0;
 };
 
@@ -916,7 +924,8 @@ void buildSharedNodes(const NeumanCase& c, double minTsBeta, double maxTsBeta, S
   const Layout l = layoutOf(c.geometry);
   s.sqrtBeta = std::sqrt(c.beta);
   const int kMax = firstZeroBeyond(std::sqrt(46.0 / minTsBeta), s.sqrtBeta);
-  std::vector<double> zeros(kMax + kTailHalfPeriods + 1);
+  std::vector<double>& zeros = s.zeros;
+  zeros.assign(kMax + kTailHalfPeriods + 1, 0.0);
   for (int k = 1; k <= kMax + kTailHalfPeriods; ++k) zeros[k] = besselJ0Zero(k) / s.sqrtBeta;
   s.zeroEnd.assign(kMax + 1, 0);
   const double small = 1e-3 * std::fmin(1.0 / std::sqrt(maxTsBeta), 1.0);
@@ -989,7 +998,10 @@ void neumanTimeCurve(const NeumanCase& c, const double* ts, int count, double* s
   buildSharedNodes(c, tsMin * c.beta, tsMax * c.beta, nodes);
   for (int i = 0; i < count; ++i) {
     const double tsBeta = ts[i] * c.beta;
-    const int kEnd = firstZeroBeyond(std::sqrt(46.0 / tsBeta), nodes.sqrtBeta);
+    // firstZeroBeyond on the zeros at hand: tsBeta >= the smallest, so kEnd is within them.
+    const double yCut = std::sqrt(46.0 / tsBeta);
+    const int kEnd = static_cast<int>(
+        std::lower_bound(nodes.zeros.begin() + 1, nodes.zeros.end(), yCut) - nodes.zeros.begin());
     sD[i] = mainPart(nodes, tsBeta, kEnd) + tailPart(nodes, tsBeta, kEnd);
   }
 }

@@ -43,6 +43,10 @@ bool validateGeometry(const WellGeometry& geometry, std::string& error);
 // Exponential integral E1(u) = Theis well function W(u), u > 0; relative error about 1e-15.
 double theisW(double u);
 
+// Bessel function J0(x), x >= 0; absolute error within 3.5 ulp of min(1, sqrt(2/(pi x))),
+// the size of its swings (tested up to x = 1e4).
+double besselJ0(double x);
+
 // Modified Bessel function K0(x), x > 0; relative error about 1e-15.
 double besselK0(double x);
 

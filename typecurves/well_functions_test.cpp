@@ -1,13 +1,13 @@
 // The well functions of the generator (E1, K0 and K1, Hantush's W(u, a)) in units in the last
 // place of their double results, over the whole range that the programs reach, against independent
 // long-double references: Boost.Math for E1, K0 and K1 of real argument, and quadratures of
-// integral representations for K0 and K1 of complex argument and for Hantush's function. The
-// Stehfest inversion magnifies an error of K0 about 1e9-fold, so the bounds are tight: each is the
-// largest error measured on these grids, rounded up to the next half ulp. The functions sum their
-// series and fractions in long double (the recurrences of the fractions, which do not cancel, stay
-// in double) and round once at the end, so each error is the half ulp of that rounding and a little
-// more; the bounds catch a sum that goes back to double precision, where the cancellations below
-// cost tens of ulp.
+// integral representations for K0 and K1 of complex argument and for Hantush's function; J0
+// (libm's) against Boost.Math. The Stehfest inversion magnifies an error of K0 about 1e9-fold, so
+// the bounds are tight: each is the largest error measured on these grids, rounded up to the next
+// half ulp. The functions sum their series and fractions in long double (the recurrences of the
+// fractions, which do not cancel, stay in double) and round once at the end, so each error is the
+// half ulp of that rounding and a little more; the bounds catch a sum that goes back to double
+// precision, where the cancellations below cost tens of ulp.
 #include <gtest/gtest.h>
 
 #include <boost/math/quadrature/gauss.hpp>
@@ -130,6 +130,24 @@ TEST(WellFunctionsUlp, ExponentialIntegralAgainstBoost) {
   for (double u : grid(1e-10, 700.0, 4000, {1.0, 2.0}))
     worst.add(ulpError(theisW(u), boost::math::expint(1, static_cast<Long>(u))), u);
   EXPECT_LE(worst.ulps, 1.0) << "at u = " << worst.at;
+}
+
+// J0 from 1e-10 to 1e4 (the time-domain integral takes it at y sqrt(beta) up to some forty
+// half-periods beyond the last zero any time needs), against Boost.Math in long double, in
+// units in the last place of its envelope min(1, sqrt(2/(pi x))): near its zeros J0 itself is
+// as small as one likes, and what the quadrature weights need is the absolute error there.
+// Measured at most 3.16 of that ulp (x = 13.4); the generic std::cyl_bessel_j, which the
+// curves took before, is off by up to 114 000 of it (x = 932).
+TEST(WellFunctionsUlp, BesselJ0AgainstBoost) {
+  Worst worst;
+  for (double x : grid(1e-10, 1e4, 40000, {2.0, 8.0})) {
+    const Long envelope =
+        std::fmin(1.0L, std::sqrt(2.0L / (std::numbers::pi_v<Long> * static_cast<Long>(x))));
+    const Long error = std::fabs(static_cast<Long>(besselJ0(x)) -
+                                 boost::math::cyl_bessel_j(0, static_cast<Long>(x)));
+    worst.add(static_cast<double>(error / ulpOf(envelope)), x);
+  }
+  EXPECT_LE(worst.ulps, 3.5) << "at x = " << worst.at;
 }
 
 // K0 from 1e-10 to 700, by itself and as the scaled pair of complex argument on the real axis.

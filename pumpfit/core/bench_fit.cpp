@@ -81,6 +81,18 @@ void BM_Theis50(benchmark::State& state) {
 }
 BENCHMARK(BM_Theis50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The straight line on a long record (a transducer's every second): its cost must grow with
+// the pairs as Theis's does, not with their square.
+void BM_TheisLong(benchmark::State& state) {
+  runFit(state, theisTest(static_cast<int>(state.range(0))), "theis");
+}
+BENCHMARK(BM_TheisLong)->Arg(500000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_CooperJacobLong(benchmark::State& state) {
+  runFit(state, theisTest(static_cast<int>(state.range(0))), "cooper-jacob");
+}
+BENCHMARK(BM_CooperJacobLong)->Arg(500000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 void BM_NeumanFull50(benchmark::State& state) {
   runFit(state, benchTest(50, false, false), "neuman");
 }
@@ -154,6 +166,70 @@ void BM_MoenchPiezometer50(benchmark::State& state) {
   runFit(state, moenchTest(true), "moench");
 }
 BENCHMARK(BM_MoenchPiezometer50)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A long record of gradual drainage: the fully penetrating well above read count times (log-
+// spaced, 10 s to 3 days).
+pumpfit::Test moenchLongTest(int count) {
+  pumpfit::Test test = benchTest(count, false, false);
+  pumpfit::Well& well = test.wells[0];
+  typecurves::MoenchCase c;
+  c.aquifer.beta = 0.3 * std::pow(20.0 / 12.0, 2);
+  c.aquifer.sigma = 1e-3 / 0.2;
+  c.options.drainageCount = 1;
+  c.options.alpha[0] = 2e-4 * 12.0 * 0.2 / (0.3 * 5e-3 / 12.0);
+  std::vector<double> ts, sD(well.points.size());
+  for (const pumpfit::Point& p : well.points) ts.push_back(5e-3 * p.time / (1e-3 * 400.0));
+  typecurves::moenchCurve(c, ts.data(), static_cast<int>(ts.size()), sD.data());
+  for (size_t i = 0; i < sD.size(); ++i) well.points[i].drawdown = 0.07 / (4 * kPi * 5e-3) * sD[i];
+  return test;
+}
+
+void BM_MoenchFullLong(benchmark::State& state) {
+  runFit(state, moenchLongTest(static_cast<int>(state.range(0))), "moench");
+}
+BENCHMARK(BM_MoenchFullLong)->Arg(50000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A joint fit: wells fully penetrating at radii from 10 to 100 m (log-spaced), each read
+// count times from 10 s to 3 days, in the aquifer above (with drainage constant alpha, or
+// none for Neuman's model).
+pumpfit::Test jointTest(int wells, int count, double alpha) {
+  pumpfit::Test test = benchTest(2, false, false);
+  test.wells.clear();
+  for (int w = 0; w < wells; ++w) {
+    pumpfit::Well well;
+    well.radius = 10.0 * std::pow(10.0, w / std::max(wells - 1.0, 1.0));
+    well.name = "obs" + std::to_string(w + 1);
+    typecurves::MoenchCase c;
+    c.aquifer.beta = 0.3 * std::pow(well.radius / 12.0, 2);
+    c.aquifer.sigma = 1e-3 / 0.2;
+    c.options.drainageCount = alpha > 0.0 ? 1 : 0;
+    c.options.alpha[0] = alpha * 12.0 * 0.2 / (0.3 * 5e-3 / 12.0);
+    std::vector<double> t(count), ts(count), sD(count);
+    for (int i = 0; i < count; ++i) {
+      t[i] = 10.0 * std::pow(25920.0, i / (count - 1.0));
+      ts[i] = 5e-3 * t[i] / (1e-3 * well.radius * well.radius);
+    }
+    if (alpha > 0.0)
+      typecurves::moenchCurve(c, ts.data(), count, sD.data());
+    else
+      typecurves::neumanTimeCurve(c.aquifer, ts.data(), count, sD.data());
+    for (int i = 0; i < count; ++i)
+      well.points.push_back({t[i], 0.07 / (4 * kPi * 5e-3) * sD[i], i + 2, i + 1});
+    test.wells.push_back(well);
+  }
+  return test;
+}
+
+// One well and 21 wells of 500 pairs: the cost of each well added.
+void BM_NeumanJoint(benchmark::State& state) {
+  runFit(state, jointTest(static_cast<int>(state.range(0)), 500, 0.0), "neuman");
+}
+BENCHMARK(BM_NeumanJoint)->Arg(1)->Arg(21)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_MoenchJoint(benchmark::State& state) {
+  runFit(state, jointTest(static_cast<int>(state.range(0)), 500, 2e-4), "moench");
+}
+BENCHMARK(BM_MoenchJoint)->Arg(1)->Arg(21)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Lohman's Ione test, whose drainage is quick: Neuman's fit, and the gradual-drainage fit that
 // runs alpha1 to the top of its range (Neuman's model) and must end as promptly.

@@ -99,6 +99,29 @@ void buildCurve(const typecurves::NeumanCase& c, double tsMin, double tsMax, Cur
   grid.provedFrom = nodeValues(c, ts, grid.h, grid.lnValue);
 }
 
+void buildMoenchCurve(const typecurves::MoenchCase& c, double tsMin, double tsMax,
+                      CurveGrid& grid) {
+  grid.h = std::log(10.0) / kCurveNodesPerDecade;
+  const double lo = std::log(tsMin), hi = std::max(lo, std::log(tsMax));
+  const int count = static_cast<int>(std::ceil((hi - lo) / grid.h)) + 1 + 2 * kSpare;
+  grid.x0 = lo - kSpare * grid.h;
+  std::vector<double> ts(count), sD(count);
+  for (int k = 0; k < count; ++k) ts[k] = std::exp(grid.x0 + k * grid.h);
+  grid.lnValue.assign(count, 0.0);
+  // The early nodes of an observation point as logarithms (their drawdown may lie below the
+  // range of a double), the others together by de Hoog's method, which shares its
+  // transforms between the times of each window.
+  const bool early = !c.options.inPumpedWell;
+  int first = 0;
+  while (early && first < count && ts[first] < typecurves::kEarlyTime) {
+    grid.lnValue[first] = typecurves::earlyLogDrawdown(c, ts[first]);
+    ++first;
+  }
+  typecurves::moenchCurve(c, ts.data() + first, count - first, sD.data() + first);
+  for (int k = first; k < count; ++k) grid.lnValue[k] = std::log(std::max(sD[k], kSmallest));
+  grid.provedFrom = ts[kSpare];
+}
+
 bool curveProvedAt(const typecurves::MoenchCase& c, double ts) {
   const typecurves::MoenchOptions& o = c.options;
   if (o.inPumpedWell) return true;  // no exponentially small drawdown: de Hoog's route
@@ -123,7 +146,8 @@ double curveValue(const CurveGrid& grid, double ts, double* slope) {
   // A time a rounding before the first node (a well's earliest, whose ts the grid was built
   // from) is read from the grid, whose spare nodes hold the curve there: Theis's scaling
   // would give W's slope, not the curve's.
-  if (std::log(ts) < first - 1e-9 * grid.h) {
+  const double x = std::log(ts);
+  if (x < first - 1e-9 * grid.h) {
     // sD(ts) = sD(ts0) W(u)/W(u0); d ln W / d ln ts = exp(-u)/W(u).
     const double u = 0.25 / ts, u0 = 0.25 * std::exp(-first);
     // (The product of the first node's value and W would underflow below 1e-300.)
@@ -136,7 +160,7 @@ double curveValue(const CurveGrid& grid, double ts, double* slope) {
     return atLeastSmallest(grid.lnValue[kSpare] + lnTheisW(u) - lnTheisW(u0));
   }
   const int count = static_cast<int>(grid.lnValue.size());
-  const double u = (std::log(ts) - grid.x0) / grid.h;
+  const double u = (x - grid.x0) / grid.h;
   // The stencil k0 .. k0+7 puts u between its two middle nodes.
   int k0 = static_cast<int>(std::floor(u)) - (kSpare - 1);
   k0 = std::clamp(k0, 0, count - kStencil);
@@ -153,6 +177,50 @@ double curveValue(const CurveGrid& grid, double ts, double* slope) {
     }
     value += grid.lnValue[k0 + i] * numerator / denominator;
     derivative += grid.lnValue[k0 + i] * dNumerator / denominator;
+  }
+  if (slope) *slope = derivative / grid.h;
+  return atLeastSmallest(value);
+}
+
+CurveStencil curveStencil(const CurveGrid& grid, double ts) {
+  CurveStencil out;
+  out.ts = ts;
+  out.x0 = grid.x0;
+  out.h = grid.h;
+  out.count = static_cast<int>(grid.lnValue.size());
+  // The same steps as curveValue's, so that the value is the same to the last bit.
+  const double first = grid.x0 + kSpare * grid.h, x = std::log(ts);
+  if (x < first - 1e-9 * grid.h) {
+    out.beforeFirst = true;
+    return out;
+  }
+  const double u = (x - grid.x0) / grid.h;
+  out.k0 = std::clamp(static_cast<int>(std::floor(u)) - (kSpare - 1), 0, out.count - kStencil);
+  const double v = u - out.k0;
+  for (int i = 0; i < kStencil; ++i) {
+    double numerator = 1.0, denominator = 1.0, dNumerator = 0.0;
+    for (int j = 0; j < kStencil; ++j) {
+      if (j == i) continue;
+      dNumerator = dNumerator * (v - j) + numerator;
+      numerator *= v - j;
+      denominator *= i - j;
+    }
+    out.numerator[i] = numerator;
+    out.denominator[i] = denominator;
+    out.dNumerator[i] = dNumerator;
+  }
+  return out;
+}
+
+double curveValue(const CurveGrid& grid, const CurveStencil& stencil, double* slope) {
+  if (stencil.beforeFirst || grid.x0 != stencil.x0 || grid.h != stencil.h ||
+      static_cast<int>(grid.lnValue.size()) != stencil.count)
+    return curveValue(grid, stencil.ts, slope);
+  double value = 0.0, derivative = 0.0;
+  for (int i = 0; i < kStencil; ++i) {
+    value += grid.lnValue[stencil.k0 + i] * stencil.numerator[i] / stencil.denominator[i];
+    if (slope)
+      derivative += grid.lnValue[stencil.k0 + i] * stencil.dNumerator[i] / stencil.denominator[i];
   }
   if (slope) *slope = derivative / grid.h;
   return atLeastSmallest(value);

@@ -45,6 +45,13 @@ constexpr double kCurveTolerance = 1e-7;
 void buildCurve(const typecurves::NeumanCase& c, double tsMin, double tsMax, CurveGrid& grid,
                 int nodesPerDecade = kCurveNodesPerDecade);
 
+// Fills grid with ln sD of a gradual-drainage case over tsMin..tsMax like buildCurve, on the
+// same nodes: the early-time inversion before typecurves::kEarlyTime at an observation point
+// (exact however small the drawdown, so the grid starts at tsMin however early), de Hoog's
+// inversion elsewhere. A fit reads every data time from it: the inversion costs a few hundred
+// transforms a curve, but its continued fraction a few microseconds per time.
+void buildMoenchCurve(const typecurves::MoenchCase& c, double tsMin, double tsMax, CurveGrid& grid);
+
 // Whether the curve of the case (Neuman's, or gradual drainage with its options) is known at ts
 // to within kCurveTolerance by the routes the fit takes: false below the smallest drawdown a
 // double holds, or where the early-time series cancels and the time-domain integral's
@@ -54,5 +61,24 @@ bool curveProvedAt(const typecurves::MoenchCase& c, double ts);
 // sD at ts within the grid's range, by 8-point Lagrange interpolation of ln sD in ln ts (Theis's
 // scaling before the first node); when slope is given, also d ln sD / d ln ts.
 double curveValue(const CurveGrid& grid, double ts, double* slope = nullptr);
+
+// The interpolation of one time on grids laid out alike (the same x0, h and number of nodes, as
+// the grids of one evaluation are, all built over one range): the Lagrange basis at that time,
+// computed once for all of them.
+struct CurveStencil {
+  double ts = 0.0;
+  bool beforeFirst = false;  // before the grid's range: each grid scales Theis's W itself
+  int k0 = 0;                // first node of the stencil
+  double numerator[8] = {}, denominator[8] = {}, dNumerator[8] = {};
+  double x0 = 0.0, h = 0.0;  // the layout it was made for
+  int count = 0;
+};
+
+// The stencil of ts on grids laid out like layout.
+CurveStencil curveStencil(const CurveGrid& layout, double ts);
+
+// curveValue(grid, stencil.ts, slope), bit for bit, with the stencil's basis when grid is laid
+// out as the stencil's (else computed anew).
+double curveValue(const CurveGrid& grid, const CurveStencil& stencil, double* slope = nullptr);
 
 }  // namespace pumpfit

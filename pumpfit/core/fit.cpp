@@ -234,14 +234,18 @@ void selectPoints(const Test& test, const FitOptions& options, const Model& mode
                   FitResult& result, PointSets& points) {
   points.assign(test.wells.size(), {});
   int unusable = 0;
+  // Sorted, so that each pair's number is looked up in log time: a long record with many
+  // pairs left out would otherwise cost their product.
+  std::vector<int> excludedNumbers = options.excluded;
+  std::sort(excludedNumbers.begin(), excludedNumbers.end());
   for (size_t w = 0; w < test.wells.size(); ++w) {
     const Well& well = test.wells[w];
     WellFit& fit = result.wells[w];
     fit.use.assign(well.points.size(), PointUse::used);
     for (size_t i = 0; i < well.points.size(); ++i) {
       const Point& point = well.points[i];
-      const bool excluded = std::find(options.excluded.begin(), options.excluded.end(),
-                                      point.number) != options.excluded.end();
+      const bool excluded =
+          std::binary_search(excludedNumbers.begin(), excludedNumbers.end(), point.number);
       if (!(point.time > 0.0) || !(point.drawdown > 0.0) || !std::isfinite(point.time) ||
           !std::isfinite(point.drawdown)) {
         fit.use[i] = PointUse::excluded;
@@ -257,9 +261,11 @@ void selectPoints(const Test& test, const FitOptions& options, const Model& mode
     if (model.straightLine) {
       // Only the late straight line takes part; the earlier pairs are outside its window.
       std::vector<int> late = latePoints(test, static_cast<int>(w), points[w]);
+      // Marked by index: a search of the late pairs for every pair costs n^2.
+      std::vector<char> isLate(well.points.size(), 0);
+      for (int i : late) isLate[i] = 1;
       for (int i : points[w])
-        if (std::find(late.begin(), late.end(), i) == late.end())
-          fit.use[i] = PointUse::outsideWindow;
+        if (!isLate[i]) fit.use[i] = PointUse::outsideWindow;
       points[w] = late;
       for (int i : late) result.lineUsed.push_back({static_cast<int>(w), i});
     }

@@ -4,15 +4,16 @@
 // alpha3]; when a well is the pumped well itself, also its skin Sw and its well-bore storage C
 // (m2: the volume the casing gives per metre of drawdown, pi rc^2), which then also delay the
 // other wells. The curve is de Hoog's inversion of the Laplace-domain solution (typecurves'
-// moenchCurve), evaluated at the data times themselves: it costs 41 transforms for every
-// factor 5 of time, whatever the number of times, so no grid is needed.
+// moenchCurve), made on Neuman's grid in log time over the range a well's data need and read
+// back by interpolation (fast_curve.h): the transforms cost the same whatever the number of
+// times, but the continued fraction of every time does not, and a long record has many.
 
 #include "moench.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "core/fast_curve.h"
 #include "core/models/shared.h"
 #include "core/thread_pool.h"
 
@@ -65,39 +66,29 @@ void moenchSensitivity(int constants, bool wellbore, Sensitivity& d) {
   d[4 + constants][4 + constants] = 1.0;                              // Sw
 }
 
-// One curve of an evaluation: a case and the ts it is wanted at.
+// One curve of an evaluation: a case and its grid over the range of ts the data need.
 struct Curve {
   typecurves::MoenchCase c;
-  std::vector<double> ts, sD;
+  CurveGrid grid;
 };
 
-// The curves of one evaluation: the case itself at ts and, for d/d ln ts, at ts e^(+-h); each
+// The curves of one evaluation: the case itself (whose grid also gives d/d ln ts) and each
 // other input that needs a derivative a step up (and with precise, down). index[i][side] is
 // where input i's curves stand.
 std::vector<Curve> moenchCurves(const typecurves::MoenchCase& base, const bool* need, int inputs,
-                                int constants, const std::vector<double>& times, double tsPerTime,
-                                bool precise, int (*index)[2]) {
+                                int constants, bool precise, int (*index)[2]) {
   const double h = precise ? kCentralStep : kForwardStep;
-  std::vector<Curve> curves;
-  Curve first{base, {}, {}};
-  for (double t : times) first.ts.push_back(t * tsPerTime);
-  if (need[0])
-    for (double t : times) {
-      first.ts.push_back(t * tsPerTime * std::exp(h));
-      first.ts.push_back(t * tsPerTime * std::exp(-h));
-    }
-  curves.push_back(first);
+  std::vector<Curve> curves = {{base, {}}};
   for (int i = 1; i < inputs; ++i) {
     if (!need[i]) continue;
     for (int side = 0; side < (precise ? 2 : 1); ++side) {
-      Curve c{base, {}, {}};
+      Curve c{base, {}};
       const double factor = std::exp(side == 0 ? h : -h);
       if (i == 1) c.c.aquifer.sigma *= factor;
       if (i == 2) c.c.aquifer.beta *= factor;
       if (i >= 3 && i < 3 + constants) c.c.options.alpha[i - 3] *= factor;
       if (i == 3 + constants) c.c.options.wellStorage *= factor;
       if (i == 4 + constants) c.c.options.skin *= factor;
-      c.ts.assign(first.ts.begin(), first.ts.begin() + static_cast<long>(times.size()));
       index[i][side] = static_cast<int>(curves.size());
       curves.push_back(c);
     }
@@ -105,26 +96,30 @@ std::vector<Curve> moenchCurves(const typecurves::MoenchCase& base, const bool* 
   return curves;
 }
 
-// The Jacobian (n x p, row-major) from the curves: d sD / d ln input by differences, then
-// through the sensitivity of the inputs to the parameters.
-void moenchJacobian(const std::vector<Curve>& curves, const bool* need, const int (*index)[2],
-                    const Sensitivity& d, int inputs, int p, double a, bool precise,
-                    std::vector<double>& jacobian) {
+// The Jacobian (n x p, row-major) at the times of the stencils: d sD / d ln ts from the slope
+// of the curve's grid, d sD / d ln input by differences of the grids (which share one range, so
+// the stencil of a time reads them all), then through the sensitivity of the inputs to the
+// parameters. sD and slope are the curve's value and slope at each time.
+void moenchJacobian(const std::vector<Curve>& curves, const std::vector<CurveStencil>& stencils,
+                    const std::vector<double>& sD, const std::vector<double>& slope,
+                    const bool* need, const int (*index)[2], const Sensitivity& d, int inputs,
+                    int p, double a, bool precise, std::vector<double>& jacobian) {
   const double h = precise ? kCentralStep : kForwardStep;
-  const size_t n = curves[0].sD.size() / (need[0] ? 3 : 1);
+  const size_t n = stencils.size();
   jacobian.assign(n * p, 0.0);
   for (size_t k = 0; k < n; ++k) {
     double dIn[kMoenchMaxInputs] = {};  // d sD / d ln input
-    if (need[0]) dIn[0] = (curves[0].sD[n + 2 * k] - curves[0].sD[n + 2 * k + 1]) / (2.0 * h);
+    dIn[0] = sD[k] * slope[k];
+    const CurveStencil& stencil = stencils[k];
     for (int i = 1; i < inputs; ++i) {
       if (!need[i]) continue;
-      const double up = curves[index[i][0]].sD[k];
-      const double down = precise ? curves[index[i][1]].sD[k] : curves[0].sD[k];
+      const double up = curveValue(curves[index[i][0]].grid, stencil);
+      const double down = precise ? curveValue(curves[index[i][1]].grid, stencil) : sD[k];
       dIn[i] = (up - down) / (precise ? 2.0 * h : h);
     }
     double* row = jacobian.data() + p * k;
     for (int j = 0; j < p; ++j) {
-      double sum = j == 0 ? -curves[0].sD[k] : 0.0;  // through a = Q/(4 pi T)
+      double sum = j == 0 ? -sD[k] : 0.0;  // through a = Q/(4 pi T)
       for (int i = 0; i < inputs; ++i) sum += d[i][j] * dIn[i];
       row[j] = a * sum;
     }
@@ -150,19 +145,24 @@ void moenchDrawdownOf(int constants, bool wellbore, const Test& test, int well, 
     for (int i = 0; i < inputs; ++i)
       for (int j = 0; j < p; ++j) need[i] = need[i] || (wanted[j] && d[i][j] != 0.0);
   int index[kMoenchMaxInputs][2] = {};
-  std::vector<Curve> curves =
-      moenchCurves(base, need, inputs, constants, times, tsPerTime, precise, index);
-  for (Curve& c : curves) c.sD.resize(c.ts.size());
+  std::vector<Curve> curves = moenchCurves(base, need, inputs, constants, precise, index);
+  std::vector<double> ts(n);
+  for (size_t k = 0; k < n; ++k) ts[k] = times[k] * tsPerTime;
+  const auto range = std::minmax_element(ts.begin(), ts.end());
+  const double tsMin = *range.first, tsMax = *range.second;
   // Side by side, as they are independent.
-  sideBySide(static_cast<int>(curves.size()), [&curves](int k) {
-    typecurves::moenchCurve(curves[k].c, curves[k].ts.data(), static_cast<int>(curves[k].ts.size()),
-                            curves[k].sD.data());
-  });
-  // Where the drawdown underflows (ts below 1/(4 * 745) at the distance of the observation
-  // point), the smallest double: a fit takes its logarithm.
-  for (size_t k = 0; k < n; ++k)
-    s[k] = a * std::max(curves[0].sD[k], std::numeric_limits<double>::min());
-  if (jacobian) moenchJacobian(curves, need, index, d, inputs, p, a, precise, *jacobian);
+  sideBySide(static_cast<int>(curves.size()),
+             [&](int k) { buildMoenchCurve(curves[k].c, tsMin, tsMax, curves[k].grid); });
+  // (curveValue keeps the drawdown at least the smallest double: a fit takes its logarithm.)
+  std::vector<double> sD(n), slope(n);
+  std::vector<CurveStencil> stencils(n);
+  for (size_t k = 0; k < n; ++k) {
+    stencils[k] = curveStencil(curves[0].grid, ts[k]);
+    sD[k] = curveValue(curves[0].grid, stencils[k], jacobian ? &slope[k] : nullptr);
+    s[k] = a * sD[k];
+  }
+  if (jacobian)
+    moenchJacobian(curves, stencils, sD, slope, need, index, d, inputs, p, a, precise, *jacobian);
 }
 
 template <int kConstants, bool kWellbore>
@@ -205,7 +205,7 @@ void moenchStart(const Test& test, const PointSets& points,
     neuman = {{T, 1e-3 * Sy, Sy, 0.1}};
   }
   const DrawdownFunction drawdown = moenchDrawdown<kConstants, kWellbore>;
-  const PointSets few = thinned(test, others ? aquifer : points, 20);
+  const PointSets few = startWells(test, thinned(test, others ? aquifer : points, 20));
   const PointSets all = thinned(test, points, 20);
   const double rw = pumpedWellRadius(test), b = test.thickness;
   starts.clear();

@@ -76,19 +76,19 @@ std::vector<typecurves::NeumanCase> neumanCases(const Test& test, int well, doub
 }
 
 // d sD / d ln x at each time by differences of the curves a step up (and with precise, down)
-// in x, on the same range of ts; zeros when not wanted. next counts the grids used so far.
+// in x, on the same range of ts (so read with the times' stencils); zeros when not wanted.
+// next counts the grids used so far.
 std::vector<double> curveDerivative(bool wanted, const std::vector<CurveGrid>& grids, size_t& next,
-                                    const std::vector<double>& times, double tsPerTime,
+                                    const std::vector<CurveStencil>& stencils,
                                     const std::vector<double>& sD, bool precise) {
-  std::vector<double> out(times.size(), 0.0);
+  std::vector<double> out(stencils.size(), 0.0);
   if (!wanted) return out;
   const double h = precise ? kCentralStep : kForwardStep;
   const CurveGrid& up = grids[next++];
   const CurveGrid* down = precise ? &grids[next++] : nullptr;
-  for (size_t i = 0; i < times.size(); ++i) {
-    const double ts = times[i] * tsPerTime;
-    const double below = down ? curveValue(*down, ts) : sD[i];
-    out[i] = (curveValue(up, ts) - below) / (down ? 2.0 * h : h);
+  for (size_t i = 0; i < stencils.size(); ++i) {
+    const double below = down ? curveValue(*down, stencils[i]) : sD[i];
+    out[i] = (curveValue(up, stencils[i]) - below) / (down ? 2.0 * h : h);
   }
   return out;
 }
@@ -114,11 +114,12 @@ void neumanDrawdown(const Test& test, int well, const double* v, const std::vect
   }
   if (!jacobian) return;
   jacobian->resize(times.size() * 4);
+  std::vector<CurveStencil> stencils(times.size());
+  for (size_t i = 0; i < times.size(); ++i)
+    stencils[i] = curveStencil(grids[0], times[i] * tsPerTime);
   size_t next = 1;
-  const std::vector<double> dSigma =
-      curveDerivative(bySigma, grids, next, times, tsPerTime, sD, precise);
-  const std::vector<double> dBeta =
-      curveDerivative(byBeta, grids, next, times, tsPerTime, sD, precise);
+  const std::vector<double> dSigma = curveDerivative(bySigma, grids, next, stencils, sD, precise);
+  const std::vector<double> dBeta = curveDerivative(byBeta, grids, next, stencils, sD, precise);
   for (size_t i = 0; i < times.size(); ++i) {
     double* row = jacobian->data() + 4 * i;
     row[0] = s[i] * (slope[i] - 1.0);           // through a and ts
@@ -241,7 +242,7 @@ void neumanStart(const Test& test, const PointSets& points,
   // Type curves matched to a few pairs of each well over a grid of sigma and Kz/Kr: no guess
   // of T and S is needed, so records of only the early or only the late part (which mislead
   // straight lines) start as well as whole ones.
-  const PointSets few = thinned(test, points, 20);
+  const PointSets few = startWells(test, thinned(test, points, 20));
   const double sigmas[] = {1e-3, 1e-2, 0.1};
   constexpr int kSigmas = 3, kRatios = 9;  // Kz/Kr from 0.001 to 10 in half decades
   auto ratio = [](int k) { return std::pow(10.0, 0.5 * k - 3.0); };

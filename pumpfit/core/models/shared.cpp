@@ -147,6 +147,19 @@ std::vector<int> latePoints(const Test& test, int well, const std::vector<int>& 
   return {sorted.end() - 3, sorted.end()};
 }
 
+PointSets startWells(const Test& test, PointSets points) {
+  std::vector<int> wells;
+  for (size_t w = 0; w < points.size(); ++w)
+    if (!points[w].empty()) wells.push_back(static_cast<int>(w));
+  if (wells.size() <= 3) return points;
+  std::stable_sort(wells.begin(), wells.end(),
+                   [&](int a, int b) { return test.wells[a].radius < test.wells[b].radius; });
+  const int keep[] = {wells.front(), wells[wells.size() / 2], wells.back()};
+  for (int w : wells)
+    if (std::find(std::begin(keep), std::end(keep), w) == std::end(keep)) points[w].clear();
+  return points;
+}
+
 std::vector<int> thinInLogTime(const Well& well, const std::vector<int>& points, int count) {
   if (static_cast<int>(points.size()) <= count) return points;
   std::vector<int> sorted = points;

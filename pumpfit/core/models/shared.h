@@ -51,6 +51,11 @@ bool straightLine(const Test& test, const PointSets& points, double& T, double& 
 // span of log time (at least three, when there are so many).
 std::vector<int> latePoints(const Test& test, int well, const std::vector<int>& points);
 
+// The pairs of at most three of the wells that have any, for a start: the nearest, the
+// farthest and the one in the middle by radius, whose betas span the others'. A start costs
+// some curves for each well it takes; the search that follows takes them all.
+PointSets startWells(const Test& test, PointSets points);
+
 // At most count of the pairs, spread evenly in log time (the first and last always kept).
 std::vector<int> thinInLogTime(const Well& well, const std::vector<int>& points, int count);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/fit.h"
+#include "core/fit_start.h"
 #include "core/tests/synthetic.h"
 #include "moench.h"
 
@@ -98,7 +99,10 @@ TEST(EarlyReadingsRecorded, DistantWellsFitAsExactlyAsNearOnes) {
 // A piezometer below a shallow pumped screen, in an aquifer of little vertical conductivity
 // (beta 0.01): until ts of about 0.1 its early series cancels, and a gauge there reads only its
 // noise, 0.1 mm. Those readings are fitted, but the fit says that its curve is not proved
-// there; the same record from 60 s on draws no such warning.
+// there; the same record from 60 s on draws no such warning. The fit starts at the aquifer's
+// values: with the noise readings in, the cost also has a valley at eight times T, where those
+// readings lie where the curve is proved, and whether the automatic start lands there turns
+// on the rounding of the curves.
 TEST(EarlyReadingsRecorded, PairsWhereTheCurveIsNotProvedAreNamed) {
   const Aquifer a{432.0 / 86400, 1e-3, 0.2, 0.01};
   pumpfit::Test test = emptyTest();
@@ -123,7 +127,7 @@ TEST(EarlyReadingsRecorded, PairsWhereTheCurveIsNotProvedAreNamed) {
   for (double from : {0.0, 60.0}) {
     if (from > 0) options.from = from;
     FitResult r;
-    ASSERT_TRUE(fitTest(test, options, r, error)) << error;
+    ASSERT_TRUE(fitTestFrom(test, options, {a.T, a.S, a.Sy, a.ratio}, r, error)) << error;
     int named = 0;
     for (const std::string& w : r.warnings)
       named += w.find("of \"deep piezometer\" up to") != std::string::npos &&

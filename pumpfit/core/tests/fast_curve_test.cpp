@@ -127,6 +127,56 @@ TEST(FastCurve, EarlyNodesInterpolateToOnePartInAMillion) {
   }
 }
 
+// The grid of gradual drainage against typecurves' moenchCurve at the times themselves, at 300
+// times between nodes over seven decades from ts = 3e-3 (the early-time inversion below 0.05,
+// drawdowns down to 1e-42): one and three drainage constants, a piezometer, a pumping well of
+// finite radius with storage and skin seen from an observation well, the pumped well itself,
+// and a slow piezometer. The error in ln sD, that is relative, stays below one part in a
+// million (measured at most 2.3e-8).
+TEST(FastCurve, GradualDrainageInterpolatesToOnePartInAMillion) {
+  struct Row {
+    const char* name;
+    typecurves::MoenchCase c;
+  };
+  std::vector<Row> rows;
+  auto add = [&](const char* name, NeumanCase aquifer, auto&& options) {
+    typecurves::MoenchCase c{aquifer, {}};
+    options(c.options);
+    rows.push_back({name, c});
+  };
+  const NeumanCase full = makeCase(0.83, 5e-3, true, 0, Observation::wholeThickness, 0, 1);
+  const NeumanCase piezometer = makeCase(0.3, 1e-2, false, 0, Observation::piezometer, 0.2, 0);
+  add("one constant", full, [](auto& o) { o.drainageCount = 1, o.alpha[0] = 1.9; });
+  add("three constants", full, [](auto& o) {
+    o.drainageCount = 3, o.alpha[0] = 0.05, o.alpha[1] = 5.0, o.alpha[2] = 500.0;
+  });
+  add("piezometer", piezometer, [](auto& o) { o.drainageCount = 1, o.alpha[0] = 20.0; });
+  add("storage and skin", full, [](auto& o) {
+    o.drainageCount = 1, o.alpha[0] = 1.9, o.wellRadius = 0.01, o.wellStorage = 500.0;
+    o.skin = 2.0;
+  });
+  add("pumped well", makeCase(1e-4, 2e-2, true, 0, Observation::wholeThickness, 0, 1), [](auto& o) {
+    o.drainageCount = 1, o.alpha[0] = 10.0, o.inPumpedWell = true, o.wellRadius = 1.0;
+    o.wellStorage = 100.0, o.skin = 2.5;
+  });
+  add("slow piezometer", piezometer,
+      [](auto& o) { o.drainageCount = 1, o.alpha[0] = 2.0, o.observationLag = 0.5; });
+  const int n = 300;
+  std::vector<double> ts(n), exact(n);
+  for (int i = 0; i < n; ++i) ts[i] = 3e-3 * std::pow(1e7, (i + 0.37) / n);
+  for (const Row& row : rows) {
+    CurveGrid grid;
+    buildMoenchCurve(row.c, ts.front(), ts.back(), grid);
+    typecurves::moenchCurve(row.c, ts.data(), n, exact.data());
+    double worst = 0.0, at = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double error = std::fabs(std::log(curveValue(grid, ts[i]) / exact[i]));
+      if (error > worst) worst = error, at = ts[i];
+    }
+    EXPECT_LT(worst, 1e-6) << row.name << " at ts " << at;
+  }
+}
+
 // A piezometer below the pumped screen at small beta: the early series cancels, and the grid
 // says from where on it is proved.
 TEST(FastCurve, UnprovedEarlyPartIsReported) {

@@ -1,0 +1,157 @@
+#include "nearest_float.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace nearestfloat {
+
+namespace {
+
+// Relative error bounds, as powers of two, of the routines the results are taken from. The
+// double routines of the C library are within 2 units in the last place (log10; log and pow
+// within one), that is within 2^-51 of the value; 2^-50 leaves room to spare. The long double
+// ones (64-bit significand) are within a few units of 2^-63; 2^-58 leaves 32 units.
+constexpr int kDoubleErrorBits = 50;
+constexpr int kLongDoubleErrorBits = 58;
+
+// The float that every number within 2^-errorBits of `approx` (relatively) rounds to: true with
+// it in `result`, or false when that interval holds a midpoint between two floats, where the
+// approximation cannot decide. Rounding is monotonic, so the two ends of the interval decide
+// for everything between them; both ends are exact, the width being a power of two far above
+// the unit in the last place of `approx`.
+template <typename Wide>
+bool roundsAlike(Wide approx, int errorBits, float& result) {
+  if (approx == 0 || !std::isfinite(approx)) {
+    // 0 only for log(1) or a power below the double range, whose float is 0 as well; an
+    // infinite or NaN result is the float's too.
+    result = static_cast<float>(approx);
+    return true;
+  }
+  const Wide width = std::ldexp(Wide(1), std::ilogb(approx) - errorBits);
+  const float low = static_cast<float>(approx - width);
+  const float high = static_cast<float>(approx + width);
+  result = low;
+  return low == high;
+}
+
+// A positive finite value as odd * 2^exponent (odd = 0 for zero).
+struct OddTimesPowerOfTwo {
+  uint64_t odd = 0;
+  int exponent = 0;
+};
+
+OddTimesPowerOfTwo splitOdd(double value) {
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);
+  OddTimesPowerOfTwo split;
+  split.odd = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  split.exponent = exponent - 53;
+  if (split.odd == 0) return split;
+  const int zeros = std::countr_zero(split.odd);
+  split.odd >>= zeros;
+  split.exponent += zeros;
+  return split;
+}
+
+// The whole k-th square root of n (root applied k times), or 0 when n is not such a power.
+uint64_t repeatedSquareRoot(uint64_t n, int k) {
+  for (int i = 0; i < k; ++i) {
+    auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+    while (root * root > n) --root;
+    while ((root + 1) * (root + 1) <= n) ++root;
+    if (root * root != n) return 0;
+    n = root;
+  }
+  return n;
+}
+
+// base^power when it is at most `limit`, else limit + 1.
+uint64_t boundedPower(uint64_t base, uint64_t power, uint64_t limit) {
+  uint64_t result = 1;
+  for (uint64_t i = 0; i < power; ++i) {
+    result *= base;
+    if (result > limit) return limit + 1;
+  }
+  return result;
+}
+
+// Whether x^y is exactly m, for x > 0 and m > 0 with at most 53 significant bits. With
+// x = a * 2^e (a odd) and m = p * 2^f (p odd): for a = 1 the power is 2^(e*y), so p must be 1
+// and e*y = f. For a > 1 and y > 0, x^y is rational only when y = n / 2^k and a is the 2^k-th
+// power of a whole c, and then x^y = c^n * 2^(e*n/2^k); a < 2^24 and c >= 3 leave k <= 3, and
+// p < 2^54 leaves n < 34. For a > 1 and y <= 0 the power is 1 or no multiple of a power of two
+// (c^-n with c odd and above 1), never equal to m unless y = 0 and m = 1.
+bool powerIsExactly(float x, float y, double m) {
+  const OddTimesPowerOfTwo base = splitOdd(static_cast<double>(x));
+  const OddTimesPowerOfTwo target = splitOdd(m);
+  const double wideY = static_cast<double>(y);
+  if (base.odd == 1) return target.odd == 1 && base.exponent * wideY == target.exponent;
+  if (y == 0.0f) return m == 1.0;
+  if (y < 0.0f) return false;
+  constexpr int kLargestRootLevel = 3;
+  constexpr double kLargestPower = 34;
+  for (int k = 0; k <= kLargestRootLevel; ++k) {
+    const double n = std::ldexp(wideY, k);
+    if (n > kLargestPower) return false;
+    if (n != std::floor(n)) continue;
+    const uint64_t c = repeatedSquareRoot(base.odd, k);
+    if (c == 0) return false;
+    const auto whole = static_cast<uint64_t>(n);
+    const int64_t shifted = static_cast<int64_t>(base.exponent) * static_cast<int64_t>(whole);
+    if (shifted % (int64_t{1} << k) != 0) return false;
+    return shifted / (int64_t{1} << k) == target.exponent &&
+           boundedPower(c, whole, target.odd) == target.odd;
+  }
+  return false;
+}
+
+// The midpoint between the two floats that `low` and `high` (neighbours) stand for; above the
+// largest float the upper one is 2^128.
+double midpointBetween(float low, float high) {
+  if (std::isinf(high)) return static_cast<double>(low) + std::ldexp(1.0, 103);
+  return (static_cast<double>(low) + static_cast<double>(high)) / 2;
+}
+
+}  // namespace
+
+float nearestLog10(float x) {
+  float result = 0.0f;
+  if (roundsAlike(std::log10(static_cast<double>(x)), kDoubleErrorBits, result)) return result;
+  // The double lies next to a float midpoint (for x = 0x1.fddcf4p-98 right on it). A common
+  // logarithm is never a midpoint itself, being irrational except at powers of ten, so 11
+  // more bits decide.
+  const long double wide = std::log10(static_cast<long double>(x));
+  roundsAlike(wide, kLongDoubleErrorBits, result);
+  return result;
+}
+
+float nearestLog(float x) {
+  float result = 0.0f;
+  if (roundsAlike(std::log(static_cast<double>(x)), kDoubleErrorBits, result)) return result;
+  // ln x is irrational for every float but 1, never a midpoint: wider precision decides.
+  const long double wide = std::log(static_cast<long double>(x));
+  roundsAlike(wide, kLongDoubleErrorBits, result);
+  return result;
+}
+
+float nearestPow(float x, float y) {
+  const double approx = std::pow(static_cast<double>(x), static_cast<double>(y));
+  float result = 0.0f;
+  if (roundsAlike(approx, kDoubleErrorBits, result)) return result;
+  if (!(x > 0.0f) || !std::isfinite(x) || !std::isfinite(y)) return static_cast<float>(approx);
+  // Near a midpoint the power may be the midpoint itself (4097^2 = 16785409 lies half way
+  // between two floats): then the tie goes to the even float, as the conversion does.
+  const double width = std::ldexp(1.0, std::ilogb(approx) - kDoubleErrorBits);
+  const float low = static_cast<float>(approx - width);
+  const float high = static_cast<float>(approx + width);
+  const double midpoint = midpointBetween(low, high);
+  if (powerIsExactly(x, y, midpoint)) return static_cast<float>(midpoint);
+  // Otherwise the power lies off the midpoint by some distance that 11 more bits resolve
+  // unless it is below 2^-58 of the value.
+  const long double wide = std::pow(static_cast<long double>(x), static_cast<long double>(y));
+  roundsAlike(wide, kLongDoubleErrorBits, result);
+  return result;
+}
+
+}  // namespace nearestfloat

@@ -113,6 +113,101 @@ double midpointBetween(float low, float high) {
   return (static_cast<double>(low) + static_cast<double>(high)) / 2;
 }
 
+// A double-double: hi + lo with |lo| at most half a unit in the last place of hi, about 106
+// significant bits. The error-free steps below (Knuth's two-sum, the product through fma,
+// Dekker's fast two-sum) need every operation rounded on its own: no contraction.
+struct DoubleDouble {
+  double hi = 0.0;
+  double lo = 0.0;
+};
+
+DoubleDouble fastTwoSum(double a, double b) {  // |a| >= |b|
+  const double sum = a + b;
+  return {sum, b - (sum - a)};
+}
+
+DoubleDouble twoSum(double a, double b) {
+  const double sum = a + b;
+  const double bPart = sum - a;
+  return {sum, (a - (sum - bPart)) + (b - bPart)};
+}
+
+DoubleDouble add(DoubleDouble a, DoubleDouble b) {
+  DoubleDouble sum = twoSum(a.hi, b.hi);
+  const DoubleDouble low = twoSum(a.lo, b.lo);
+  sum = fastTwoSum(sum.hi, sum.lo + low.hi);
+  return fastTwoSum(sum.hi, sum.lo + low.lo);
+}
+
+DoubleDouble multiply(DoubleDouble a, DoubleDouble b) {
+  const double product = a.hi * b.hi;
+  const double error = std::fma(a.hi, b.hi, -product);
+  return fastTwoSum(product, error + (a.hi * b.lo + a.lo * b.hi));
+}
+
+DoubleDouble divide(DoubleDouble a, double b) {
+  const double quotient = a.hi / b;
+  const double product = quotient * b;
+  const double productError = std::fma(quotient, b, -product);
+  const double remainder = ((a.hi - product) - productError) + a.lo;
+  return fastTwoSum(quotient, remainder / b);
+}
+
+DoubleDouble scaled(DoubleDouble a, int power) {
+  return {std::ldexp(a.hi, power), std::ldexp(a.lo, power)};
+}
+
+// ln 2 to 107 bits (the two parts that fdlibm's and others' double-double logarithms use).
+constexpr DoubleDouble kLn2{0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
+
+// ln x for a positive finite float, within about 2^-103 of the value (relatively):
+// x = 2^k * m with m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s) with s = (m - 1)/(m + 1), both
+// of them exact in double, |s| <= 0.1716; 24 terms of the series leave less than 2^-120.
+DoubleDouble logOf(float x) {
+  int k = 0;
+  double m = std::frexp(static_cast<double>(x), &k);
+  if (m < 0x1.6a09e667f3bcdp-1) {
+    m *= 2;
+    --k;
+  }
+  const DoubleDouble s = divide({m - 1.0, 0.0}, m + 1.0);
+  const DoubleDouble s2 = multiply(s, s);
+  constexpr int kTerms = 24;
+  DoubleDouble series = divide({1.0, 0.0}, 2 * kTerms + 1);
+  for (int i = kTerms - 1; i >= 0; --i) {
+    series = add(divide({1.0, 0.0}, 2 * i + 1), multiply(series, s2));
+  }
+  const DoubleDouble logM = scaled(multiply(series, s), 1);
+  return add(multiply(kLn2, {static_cast<double>(k), 0.0}), logM);
+}
+
+// e^a for |a| below a few hundred, within about 2^-100 (relatively): a = k ln 2 + r with
+// |r| <= 0.35, e^r = (e^(r/256))^256. e^(r/256) - 1 is kept as u, a Taylor sum of 10 terms
+// (the first left out is below 2^-120 of u), so that each squaring, (1 + u)^2 - 1 = 2u + u^2,
+// keeps the relative accuracy of u.
+DoubleDouble expOf(DoubleDouble a) {
+  const double k = std::nearbyint(a.hi / kLn2.hi);
+  const DoubleDouble r = add(a, multiply(kLn2, {-k, 0.0}));
+  constexpr int kHalvings = 8;
+  const DoubleDouble s = scaled(r, -kHalvings);
+  DoubleDouble sum{1.0, 0.0};
+  for (int n = 10; n >= 2; --n) sum = add({1.0, 0.0}, divide(multiply(s, sum), n));
+  DoubleDouble u = multiply(s, sum);
+  for (int i = 0; i < kHalvings; ++i) u = add(scaled(u, 1), multiply(u, u));
+  return scaled(add({1.0, 0.0}, u), static_cast<int>(k));
+}
+
+// Which float x^y rounds to when it lies near `midpoint` (between the floats `low` and
+// `high`) but not on it: the side of the midpoint that e^(y ln x) in double-double takes. Its
+// error, some 2^-96 of the value with |y ln x| up to 104, decides unless the power lies within
+// 2^-90 of the midpoint, which no float pair is known to do.
+float sideOfMidpoint(float x, float y, double midpoint, float low, float high) {
+  const DoubleDouble power = expOf(multiply(logOf(x), {static_cast<double>(y), 0.0}));
+  // power.hi and the midpoint agree to some 50 bits: their difference is exact.
+  const double above = (power.hi - midpoint) + power.lo;
+  return above > 0 ? high : low;
+}
+
 }  // namespace
 
 float nearestLog10(float x) {
@@ -147,11 +242,8 @@ float nearestPow(float x, float y) {
   const float high = static_cast<float>(approx + width);
   const double midpoint = midpointBetween(low, high);
   if (powerIsExactly(x, y, midpoint)) return static_cast<float>(midpoint);
-  // Otherwise the power lies off the midpoint by some distance that 11 more bits resolve
-  // unless it is below 2^-58 of the value.
-  const long double wide = std::pow(static_cast<long double>(x), static_cast<long double>(y));
-  roundsAlike(wide, kLongDoubleErrorBits, result);
-  return result;
+  // Otherwise it lies off the midpoint, by more than double precision can see.
+  return sideOfMidpoint(x, y, midpoint, low, high);
 }
 
 }  // namespace nearestfloat

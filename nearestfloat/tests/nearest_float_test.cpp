@@ -142,6 +142,22 @@ TEST(NearestFloatPow, ExponentsOfAStepDrawdownFit) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Powers that lie off a midpoint by less than double precision can resolve (found by a search
+// of 2^29 pairs): the double result cannot tell which float is nearer.
+TEST(NearestFloatPow, PowersNextToAMidpoint) {
+  const struct {
+    float x;
+    float y;
+  } cases[] = {
+      {0x1.329f04p+0f, 0x1.333334p-2f}, {0x1.399556p+6f, 0x1.19999ap+0f},
+      {0x1.62c4ccp+3f, 0x1.333334p-2f}, {0x1.fffffep+3f, 0.5f},
+      {0x1.fffffep+7f, 0.5f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(sameFloat(nearestPow(c.x, c.y), mpfrPow(c.x, c.y), "pow", c.x, c.y));
+  }
+}
+
 TEST(NearestFloatPow, EdgesOfTheRange) {
   EXPECT_EQ(nearestPow(2.0f, 128.0f), INFINITY);
   EXPECT_EQ(nearestPow(FLT_MAX, 1.0f), FLT_MAX);

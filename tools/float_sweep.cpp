@@ -10,7 +10,7 @@
 //
 // The reference value of each argument comes from long double routines when they leave no
 // doubt (the value is farther than 2^-40 of itself from a float midpoint, while their error is
-// near 2^-63), and from MPFR for the rest.
+// below 2^-55), and from MPFR for the rest.
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -53,7 +53,11 @@ float evaluate(const Function& f, float x, bool before) {
   return 0.0f;
 }
 
+// An independent wider value: the long double logarithms, and for the powers 2^(y log2 x) in
+// long double (the C library's powl is some ten times slower); its error, about 2^-55 of the
+// value with |y log2 x| up to 150, is far inside the 2^-40 that clearRounding asks for.
 long double wide(const Function& f, float x) {
+  constexpr long double kLog2Of10 = 3.321928094887362347870319429489390175865L;
   const auto lx = static_cast<long double>(x);
   switch (f.kind) {
     case Kind::log10:
@@ -61,9 +65,9 @@ long double wide(const Function& f, float x) {
     case Kind::log:
       return std::log(lx);
     case Kind::pow10:
-      return std::pow(10.0L, lx);
+      return std::exp2(kLog2Of10 * lx);
     case Kind::pow:
-      return std::pow(lx, static_cast<long double>(f.exponent));
+      return std::exp2(static_cast<long double>(f.exponent) * std::log2(lx));
   }
   return 0.0L;
 }

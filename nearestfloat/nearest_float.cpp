@@ -15,24 +15,26 @@ namespace {
 constexpr int kDoubleErrorBits = 50;
 constexpr int kLongDoubleErrorBits = 58;
 
-// The float that every number within 2^-errorBits of `approx` (relatively) rounds to: true with
-// it in `result`, or false when that interval holds a midpoint between two floats, where the
-// approximation cannot decide. Rounding is monotonic, so the two ends of the interval decide
-// for everything between them; both ends are exact, the width being a power of two far above
+// The floats that the two ends of the interval within 2^-errorBits of `approx` (relatively)
+// round to. Rounding is monotonic, so when they are the same float every number in the
+// interval rounds to it; when not, the interval holds a midpoint between them and the
+// approximation cannot decide. Both ends are exact, the width being a power of two far above
 // the unit in the last place of `approx`.
+struct Bracket {
+  float low = 0.0f;
+  float high = 0.0f;
+};
+
 template <typename Wide>
-bool roundsAlike(Wide approx, int errorBits, float& result) {
+Bracket bracketOf(Wide approx, int errorBits) {
   if (approx == 0 || !std::isfinite(approx)) {
     // 0 only for log(1) or a power below the double range, whose float is 0 as well; an
     // infinite or NaN result is the float's too.
-    result = static_cast<float>(approx);
-    return true;
+    const auto same = static_cast<float>(approx);
+    return {same, same};
   }
   const Wide width = std::ldexp(Wide(1), std::ilogb(approx) - errorBits);
-  const float low = static_cast<float>(approx - width);
-  const float high = static_cast<float>(approx + width);
-  result = low;
-  return low == high;
+  return {static_cast<float>(approx - width), static_cast<float>(approx + width)};
 }
 
 // A positive finite value as odd * 2^exponent (odd = 0 for zero).
@@ -211,39 +213,32 @@ float sideOfMidpoint(float x, float y, double midpoint, float low, float high) {
 }  // namespace
 
 float nearestLog10(float x) {
-  float result = 0.0f;
-  if (roundsAlike(std::log10(static_cast<double>(x)), kDoubleErrorBits, result)) return result;
+  const Bracket fromDouble = bracketOf(std::log10(static_cast<double>(x)), kDoubleErrorBits);
+  if (fromDouble.low == fromDouble.high) return fromDouble.low;
   // The double lies next to a float midpoint (for x = 0x1.fddcf4p-98 right on it). A common
   // logarithm is never a midpoint itself, being irrational except at powers of ten, so 11
   // more bits decide.
-  const long double wide = std::log10(static_cast<long double>(x));
-  roundsAlike(wide, kLongDoubleErrorBits, result);
-  return result;
+  return bracketOf(std::log10(static_cast<long double>(x)), kLongDoubleErrorBits).low;
 }
 
 float nearestLog(float x) {
-  float result = 0.0f;
-  if (roundsAlike(std::log(static_cast<double>(x)), kDoubleErrorBits, result)) return result;
+  const Bracket fromDouble = bracketOf(std::log(static_cast<double>(x)), kDoubleErrorBits);
+  if (fromDouble.low == fromDouble.high) return fromDouble.low;
   // ln x is irrational for every float but 1, never a midpoint: wider precision decides.
-  const long double wide = std::log(static_cast<long double>(x));
-  roundsAlike(wide, kLongDoubleErrorBits, result);
-  return result;
+  return bracketOf(std::log(static_cast<long double>(x)), kLongDoubleErrorBits).low;
 }
 
 float nearestPow(float x, float y) {
   const double approx = std::pow(static_cast<double>(x), static_cast<double>(y));
-  float result = 0.0f;
-  if (roundsAlike(approx, kDoubleErrorBits, result)) return result;
+  const Bracket fromDouble = bracketOf(approx, kDoubleErrorBits);
+  if (fromDouble.low == fromDouble.high) return fromDouble.low;
   if (!(x > 0.0f) || !std::isfinite(x) || !std::isfinite(y)) return static_cast<float>(approx);
   // Near a midpoint the power may be the midpoint itself (4097^2 = 16785409 lies half way
   // between two floats): then the tie goes to the even float, as the conversion does.
-  const double width = std::ldexp(1.0, std::ilogb(approx) - kDoubleErrorBits);
-  const float low = static_cast<float>(approx - width);
-  const float high = static_cast<float>(approx + width);
-  const double midpoint = midpointBetween(low, high);
+  const double midpoint = midpointBetween(fromDouble.low, fromDouble.high);
   if (powerIsExactly(x, y, midpoint)) return static_cast<float>(midpoint);
   // Otherwise it lies off the midpoint, by more than double precision can see.
-  return sideOfMidpoint(x, y, midpoint, low, high);
+  return sideOfMidpoint(x, y, midpoint, fromDouble.low, fromDouble.high);
 }
 
 }  // namespace nearestfloat

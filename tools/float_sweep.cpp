@@ -233,13 +233,13 @@ int main(int argc, char** argv) {
       functions.push_back(f);
     }
   }
-  std::printf("%-10s %12s %12s %10s %-18s %10s %8s\n", "function", "checked", "not nearest",
+  std::printf("%-10s %12s %12s %12s %-18s %10s %8s\n", "function", "checked", "not nearest",
               "worst ulp", "at", "mpfr", "seconds");
   for (const Function& f : functions) {
     const auto start = std::chrono::steady_clock::now();
     const Tally tally = sweep(f, before, threads);
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
-    std::printf("%-10s %12llu %12llu %10.6f %-18a %10llu %8.1f\n", f.name.c_str(),
+    std::printf("%-10s %12llu %12llu %12.9f %-18a %10llu %8.1f\n", f.name.c_str(),
                 static_cast<unsigned long long>(tally.checked),
                 static_cast<unsigned long long>(tally.notNearest), tally.worstUlps,
                 static_cast<double>(tally.worstArgument),

@@ -1,7 +1,8 @@
 #include "real_math.h"
 
-#include <cfloat>
 #include <cmath>
+
+#include "nearest_float.h"
 
 namespace recordconsole {
 
@@ -32,9 +33,6 @@ bool operandsBad(RealCheck& check, float a, float b) {
   return false;
 }
 
-// Half way between FLT_MAX and 2^128: a double at or above it rounds to infinity as a float.
-const double kFloatOverflowEdge = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
-
 }  // namespace
 
 float realAdd(RealCheck& check, float a, float b) {
@@ -62,7 +60,9 @@ float realLog10(RealCheck& check, float x) {
   if (!realOk(check)) return 0.0f;
   if (std::isnan(x)) return fail(check, RealFault::indefinite);
   if (x <= 0.0f) return fail(check, RealFault::lnNonPositive);
-  return checked(check, std::log10(x));
+  // The float nearest to the exact logarithm: the C library's float routine is off by one
+  // float for 1.4 % of the arguments, which shows in the last printed digit of a depth.
+  return checked(check, nearestfloat::nearestLog10(x));
 }
 
 float realAbs(float x) {
@@ -80,10 +80,11 @@ float powerReal(RealCheck& check, float x, float y) {
     if (y == 0.0f) return 1.0f;
     return fail(check, RealFault::negativeBasePower);
   }
-  // Wider precision inside the power, single precision for the stored result.
-  const double wide = std::exp(static_cast<double>(y) * std::log(static_cast<double>(x)));
-  if (wide >= kFloatOverflowEdge) return fail(check, RealFault::overflow);
-  return static_cast<float>(wide);
+  // Computed as if with unlimited precision and rounded once to the stored float; infinity
+  // when the exact power is at or beyond the overflow edge, half a unit above FLT_MAX.
+  const float power = nearestfloat::nearestPow(x, y);
+  if (std::isinf(power)) return fail(check, RealFault::overflow);
+  return power;
 }
 
 const char* realFaultMessage(RealFault fault) {

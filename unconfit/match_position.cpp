@@ -1,6 +1,6 @@
 #include "unconfit/match_position.h"
 
-#include <cmath>
+#include "nearest_float.h"
 
 namespace unconfit {
 
@@ -28,13 +28,13 @@ void setCurveType(MatchPosition& position, CurveType type) {
 }
 
 float timeUnderReference(const MatchPosition& position) {
-  return std::pow(10.0f,
-                  (position.referenceColumn - position.timeOneColumn) / kColumnsPerTimeDecade);
+  return nearestfloat::nearestPow(
+      10.0f, (position.referenceColumn - position.timeOneColumn) / kColumnsPerTimeDecade);
 }
 
 float drawdownUnderReference(const MatchPosition& position) {
-  return std::pow(10.0f,
-                  (position.drawdownOneRow - position.referenceRow) / kRowsPerDrawdownDecade);
+  return nearestfloat::nearestPow(
+      10.0f, (position.drawdownOneRow - position.referenceRow) / kRowsPerDrawdownDecade);
 }
 
 }  // namespace unconfit

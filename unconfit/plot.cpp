@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "nearest_float.h"
 #include "unconfit/console.h"
 
 namespace unconfit {
@@ -80,7 +81,9 @@ int shownPointCount(const PumpingTest& test) {
 // The whole-pixel offset of a logarithm: floor(scale * ln(value) + 0.5), the nearest whole
 // number with a half going upwards.
 float logOffset(float scale, float value) {
-  return std::floor(scale * std::log(value) + 0.5f);
+  // The logarithm is the float nearest to ln(value), not the C library's float routine, which
+  // is off by one float for some values.
+  return std::floor(scale * nearestfloat::nearestLog(value) + 0.5f);
 }
 
 }  // namespace

@@ -83,6 +83,28 @@ TEST(RealMath, PowerJustBelowAndAboveTheSinglePrecisionRange) {
   EXPECT_EQ(above.fault, RealFault::overflow);
 }
 
+// The common logarithm is the float nearest to the exact value, where the C library's float
+// routine gives the neighbouring float for each of these (log10(227.5) = 2.35698140099...,
+// whose float below, 2.3569812774658203, is what that routine returns). 0x1.fddcf4p-98 is the
+// one float whose logarithm in double precision lands exactly on a midpoint between two floats.
+TEST(RealMath, LogarithmIsTheNearestFloat) {
+  const struct {
+    float x;
+    float nearest;
+  } cases[] = {
+      {227.5f, 2.3569815158843994f},
+      {103972768.0f, 8.016919136047363f},  // a pumping time of a long period
+      {3605.96484375f, 3.557021379470825f},
+      {2930.672119140625f, 3.4669673442840576f},
+      {0x1.fddcf4p-98f, -29.20172691345215f},  // -0x1.d33a46p+4, not -0x1.d33a44p+4
+  };
+  for (const auto& c : cases) {
+    RealCheck check;
+    EXPECT_EQ(realLog10(check, c.x), c.nearest) << c.x;
+    EXPECT_TRUE(realOk(check));
+  }
+}
+
 TEST(RealMath, TheFirstFailureDecidesAndNamesItsStep) {
   RealCheck check;
   check.where = "step 1";

@@ -1,5 +1,6 @@
 #include "real_math.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "nearest_float.h"
@@ -32,6 +33,9 @@ bool operandsBad(RealCheck& check, float a, float b) {
   }
   return false;
 }
+
+// Half way between FLT_MAX and 2^128: a double at or above it rounds to infinity as a float.
+const double kFloatOverflowEdge = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
 
 }  // namespace
 
@@ -80,11 +84,11 @@ float powerReal(RealCheck& check, float x, float y) {
     if (y == 0.0f) return 1.0f;
     return fail(check, RealFault::negativeBasePower);
   }
-  // Computed as if with unlimited precision and rounded once to the stored float; infinity
-  // when the exact power is at or beyond the overflow edge, half a unit above FLT_MAX.
-  const float power = nearestfloat::nearestPow(x, y);
-  if (std::isinf(power)) return fail(check, RealFault::overflow);
-  return power;
+  // Wider precision inside the power, single precision for the stored result: the power is
+  // defined as e^(y ln x) in double, rounded once to a float, not as the exact power.
+  const double wide = std::exp(static_cast<double>(y) * std::log(static_cast<double>(x)));
+  if (wide >= kFloatOverflowEdge) return fail(check, RealFault::overflow);
+  return static_cast<float>(wide);
 }
 
 const char* realFaultMessage(RealFault fault) {

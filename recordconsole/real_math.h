@@ -42,7 +42,7 @@ float realLog10(RealCheck& check, float x);
 // |x| (never fails; kept here so that calculations read as one kind of call).
 float realAbs(float x);
 
-// x raised to y: e^(y ln x) as the float nearest to the exact power for x > 0; 0.0 or 1.0
+// x raised to y: e^(y ln x) in double precision, stored in single precision for x > 0; 0.0 or 1.0
 // for x = 0 with y > 0 or y = 0; 1.0 for y = 0 with x < 0; every other case with x <= 0 fails.
 float powerReal(RealCheck& check, float x, float y);
 

@@ -36,6 +36,11 @@ WellSettings merged(const WellSettings& line, const WellSettings& file) {
   s.observation = either(line.observation, file.observation);
   s.pumpedWell = either(line.pumpedWell, file.pumpedWell);
   s.resolution = either(line.resolution, file.resolution);
+  s.skip = either(line.skip, file.skip);
+  s.dateOrder = either(line.dateOrder, file.dateOrder);
+  s.timeOffset = either(line.timeOffset, file.timeOffset);
+  s.density = either(line.density, file.density);
+  s.pressureUnit = either(line.pressureUnit, file.pressureUnit);
   return s;
 }
 
@@ -62,6 +67,21 @@ void applyResolution(const std::optional<Quantity>& resolution, const std::strin
                                  one ? ", on line" : ", the first on line", firstLine));
 }
 
+// The time offset of a well, in seconds (a bare number in the time unit).
+bool tableExtras(const WellSettings& s, const std::string& where, TableOptions& options,
+                 InputError& error) {
+  if (!s.timeOffset) return true;
+  Quantity offset;
+  std::string why;
+  if (!parseQuantity(*s.timeOffset, QuantityKind::time, timeUnitWord(options.timeUnit), offset,
+                     why)) {
+    error = {where, 0, 0, fmt::format("time offset: {}", why)};
+    return false;
+  }
+  options.timeOffset = offset.si;
+  return true;
+}
+
 // The table options of a well, with the defaults; false for a level kind and static level
 // that do not go together.
 bool tableOptions(const WellSettings& s, const std::string& where, TableOptions& options,
@@ -72,16 +92,30 @@ bool tableOptions(const WellSettings& s, const std::string& where, TableOptions&
   options.start = s.start;
   options.levelKind = s.levelKind.value_or(LevelKind::drawdown);
   options.lengthUnit = s.lengthUnit.value_or(LengthUnit::m);
+  options.timeUnitGiven = s.timeUnit.has_value();
+  options.lengthUnitGiven = s.lengthUnit.has_value();
+  options.levelKindGiven = s.levelKind.has_value();
+  options.skip = s.skip.value_or(-1);
+  options.dateOrder = s.dateOrder.value_or(DateOrder::unknown);
+  options.density = s.density.value_or(kWaterDensity);
+  options.pressureUnit = s.pressureUnit;
+  options.staticGiven = s.staticLevel.has_value();
+  options.staticAuto = s.staticLevel == "auto";
+  if (!tableExtras(s, where, options, error)) return false;
   const bool needsStatic = options.levelKind != LevelKind::drawdown;
   if (needsStatic && !s.staticLevel) {
-    error = {where, 0, 0, "a depth or an elevation needs the static level (--static)"};
+    error = {where, 0, 0,
+             options.levelKind == LevelKind::pressure
+                 ? "a pressure needs the static level (--static, or --static auto)"
+                 : "a depth or an elevation needs the static level (--static)"};
     return false;
   }
-  if (!needsStatic && s.staticLevel) {
+  // Without a level kind the header may still name a pressure, which takes the static level.
+  if (!needsStatic && s.staticLevel && s.levelKind) {
     error = {where, 0, 0, "a static level needs --level-kind depth or elevation"};
     return false;
   }
-  if (s.staticLevel) {
+  if (s.staticLevel && !options.staticAuto) {
     Quantity level;
     std::string why;
     if (!parseQuantity(*s.staticLevel, QuantityKind::length, lengthUnitWord(options.lengthUnit),
@@ -174,7 +208,8 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
 // The options that only a table can take, for a data file that has its own.
 bool noTableOptions(const Options& options, InputError& error) {
   const WellSettings& s = options.well;
-  if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit) {
+  if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit ||
+      s.skip || s.dateOrder || s.timeOffset || s.density || s.pressureUnit) {
     error = {options.input, 0, 0,
              fmt::format("an unconfit data file has its own columns, units and static level: {} "
                          "are for tables",

@@ -34,6 +34,12 @@ struct WellSettings {
   std::optional<Observation> observation;
   std::optional<bool> pumpedWell;      // the drawdown in the pumped well itself
   std::optional<Quantity> resolution;  // the smallest drawdown the gauge resolves
+  // A logger's export.
+  std::optional<int> skip;  // lines before the header
+  std::optional<DateOrder> dateOrder;
+  std::optional<std::string> timeOffset;  // a time; a bare number is in the time unit
+  std::optional<double> density;          // kg/m3
+  std::optional<PressureUnit> pressureUnit;
   bool operator==(const WellSettings&) const = default;
 };
 

@@ -90,6 +90,7 @@ std::string testSection(const ReadTest& read, const FitResult& result) {
     out += fmt::format("  {}: {} pairs", well.name, well.points.size());
     if (well.source != well.name) out += " from " + well.source;
     out += "\n    " + radius + " from the pumped well, " + observationText(well) + "\n";
+    for (const std::string& note : well.notes) out += "    " + note + "\n";
   }
   return out;
 }

@@ -244,6 +244,10 @@ struct DescriptionReader {
       if (well.table.empty()) return fail(element, "[[well]] needs table = \"FILE\"");
       const std::filesystem::path table(well.table);
       if (table.is_relative()) well.table = (folder / table).lexically_normal().string();
+      // A barometric table is named as the well's table is, from the description's folder.
+      if (well.settings.baro && std::filesystem::path(*well.settings.baro).is_relative()) {
+        well.settings.baro = (folder / *well.settings.baro).lexically_normal().string();
+      }
       description.wells.push_back(std::move(well));
     }
     return true;

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "ascii_case.h"
+#include "read/barometric.h"
 #include "read/description.h"
 #include "read/settings_table.h"
 
@@ -41,6 +43,10 @@ WellSettings merged(const WellSettings& line, const WellSettings& file) {
   s.timeOffset = either(line.timeOffset, file.timeOffset);
   s.density = either(line.density, file.density);
   s.pressureUnit = either(line.pressureUnit, file.pressureUnit);
+  s.baro = either(line.baro, file.baro);
+  s.baroEfficiency = either(line.baroEfficiency, file.baroEfficiency);
+  s.baroTime = either(line.baroTime, file.baroTime);
+  s.baroPressure = either(line.baroPressure, file.baroPressure);
   return s;
 }
 
@@ -128,13 +134,49 @@ bool tableOptions(const WellSettings& s, const std::string& where, TableOptions&
   return true;
 }
 
+// The files a run reads, each once however many wells name it: a logger's export of several
+// wells, a barometric table of all of them.
+struct FileTexts {
+  std::map<std::string, std::string> texts;
+  bool read(const std::string& path, const std::string*& text, InputError& error) {
+    auto found = texts.find(path);
+    if (found == texts.end()) {
+      std::string contents;
+      if (!readTextFile(path, contents, error)) return false;
+      found = texts.emplace(path, std::move(contents)).first;
+    }
+    text = &found->second;
+    return true;
+  }
+};
+
+// The barometric table of a well, when it names one, read with the level's times.
+bool readBaro(const WellSettings& s, FileTexts& files, TableOptions& options, AirPressure& air,
+              InputError& error) {
+  options.baroEfficiency = s.baroEfficiency.value_or(0.0);
+  if (!s.baro) return true;
+  const std::string* text = nullptr;
+  if (!files.read(*s.baro, text, error)) return false;
+  TableOptions baro = options;
+  baro.time = s.baroTime.value_or(options.time);
+  baro.level = s.baroPressure.value_or(ColumnRef{2, "", 0, ""});
+  baro.pressureUnit = std::nullopt;
+  baro.skip = -1;
+  if (!readAirPressure(*text, *s.baro, baro, air, error)) return false;
+  options.air = &air;
+  return true;
+}
+
 bool readTableWell(const std::string& path, const std::string& name, const WellSettings& s,
-                   Well& well, std::vector<std::string>& warnings, InputError& error) {
+                   FileTexts& files, Well& well, std::vector<std::string>& warnings,
+                   InputError& error) {
   TableOptions options;
   if (!tableOptions(s, path, options, error)) return false;
-  std::string text;
-  if (!readTextFile(path, text, error)) return false;
-  if (!parseTable(text, path, options, well, warnings, error)) return false;
+  AirPressure air;
+  if (!readBaro(s, files, options, air, error)) return false;
+  const std::string* text = nullptr;
+  if (!files.read(path, text, error)) return false;
+  if (!parseTable(*text, path, options, well, warnings, error)) return false;
   well.name = name.empty() ? path : name;
   well.source = path;
   const Observation observation = s.observation.value_or(Observation{});
@@ -188,13 +230,14 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
   read.rate = rate ? written(*rate) : "";
   read.thickness = thickness ? written(*thickness) : "";
   applyPumped(options.test, description.settings, test);
+  FileTexts files;
   for (std::size_t k = 0; k < description.wells.size(); ++k) {
     const WellDescription& d = description.wells[k];
     WellSettings s = merged(options.well, d.settings);
     if (options.test.full) s.observation = Observation{};
     Well well;
     const std::string name = d.name.empty() ? fmt::format("well {}", k + 1) : d.name;
-    if (!readTableWell(d.table, name, s, well, test.warnings, error)) return false;
+    if (!readTableWell(d.table, name, s, files, well, test.warnings, error)) return false;
     well.radius = s.radius ? s.radius->si : 0.0;
     read.radius.push_back(s.radius ? written(*s.radius) : "");
     applyResolution(s.resolution, d.table, well, test.warnings);
@@ -209,7 +252,8 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
 bool noTableOptions(const Options& options, InputError& error) {
   const WellSettings& s = options.well;
   if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit ||
-      s.skip || s.dateOrder || s.timeOffset || s.density || s.pressureUnit) {
+      s.skip || s.dateOrder || s.timeOffset || s.density || s.pressureUnit || s.baro ||
+      s.baroEfficiency || s.baroTime || s.baroPressure) {
     error = {options.input, 0, 0,
              fmt::format("an unconfit data file has its own columns, units and static level: {} "
                          "are for tables",
@@ -271,7 +315,10 @@ bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
   if (!checkGeometryPair(options, error)) return false;
   Test& test = read.test;
   Well well;
-  if (!readTableWell(options.input, "", options.well, well, test.warnings, error)) return false;
+  FileTexts files;
+  if (!readTableWell(options.input, "", options.well, files, well, test.warnings, error)) {
+    return false;
+  }
   test.name = options.test.name.value_or(options.input);
   test.rate = options.test.rate ? options.test.rate->si : 0.0;
   test.thickness = options.test.thickness ? options.test.thickness->si : 0.0;

@@ -40,6 +40,10 @@ struct WellSettings {
   std::optional<std::string> timeOffset;  // a time; a bare number is in the time unit
   std::optional<double> density;          // kg/m3
   std::optional<PressureUnit> pressureUnit;
+  std::optional<std::string> baro;  // a barometric table
+  std::optional<double> baroEfficiency;
+  std::optional<ColumnRef> baroTime;
+  std::optional<ColumnRef> baroPressure;
   bool operator==(const WellSettings&) const = default;
 };
 

@@ -165,6 +165,17 @@ bool density(const Setting&, SettingTarget& target, SettingValue& value, std::st
   return true;
 }
 
+// --baro-efficiency: a fraction.
+bool baroEfficiency(const Setting&, SettingTarget& target, SettingValue& value, std::string& why) {
+  const double efficiency = std::get<double>(value);
+  if (!(efficiency <= 1.0)) {
+    why = fmt::format("the barometric efficiency is 0 to 1 (got {:g})", efficiency);
+    return false;
+  }
+  target.well->baroEfficiency = efficiency;
+  return true;
+}
+
 bool screen(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
   const auto depths = std::get<std::array<double, 2>>(value);
   target.well->observation = Observation{ObservationKind::screen, depths[0], depths[1]};
@@ -421,6 +432,43 @@ const Setting kSettings[] = {
      .help = "density of the water, kg/m3, for a pressure (default 999.1)",
      .expected = "the density is a number in kg/m3",
      .store = density},
+    {.option = "--baro",
+     .key = "baro",
+     .place = Place::well,
+     .form = Form::text,
+     .section = Section::table,
+     .argument = "FILE",
+     .help = "a barometric logger's table: its air pressure is taken off an\n"
+             "absolute transducer's pressure",
+     .expected = "an empty file name",
+     .store = toWell<&WellSettings::baro>},
+    {.option = "--baro-efficiency",
+     .key = "baro_efficiency",
+     .place = Place::well,
+     .form = Form::number,
+     .section = Section::table,
+     .argument = "BE",
+     .help = "the aquifer's barometric efficiency, 0 to 1 (default 0)",
+     .expected = "the barometric efficiency is a number from 0 to 1",
+     .store = baroEfficiency},
+    {.option = "--baro-time",
+     .key = "baro_time",
+     .place = Place::well,
+     .form = Form::column,
+     .section = Section::table,
+     .argument = "COL",
+     .help = "the barometric table's time column (default: the level's)",
+     .expected = "a column is a header name or a number from 1",
+     .store = toWell<&WellSettings::baroTime>},
+    {.option = "--baro-pressure",
+     .key = "baro_pressure",
+     .place = Place::well,
+     .form = Form::column,
+     .section = Section::table,
+     .argument = "COL",
+     .help = "its pressure column (default 2)",
+     .expected = "a column is a header name or a number from 1",
+     .store = toWell<&WellSettings::baroPressure>},
     {.option = "--length-unit",
      .key = "length_unit",
      .place = Place::well,

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "ascii_case.h"
+#include "read/barometric.h"
 #include "read/date_time.h"
 #include "read/header_finder.h"
 #include "read/quantity.h"
@@ -281,14 +282,14 @@ struct TableReader {
     return fail(field.column, fmt::format("the time is not a number: \"{}\"", field.text));
   }
 
-  bool drawdown(const Field& field, double& metres) {
+  bool drawdown(const Field& field, double time, double& metres) {
     double value = 0.0;
     if (!parseNumber(field.text, value, decimalComma)) {
       return fail(field.column, fmt::format("the level is not a number: \"{}\"", field.text));
     }
-    const double level = levelKind == LevelKind::pressure
-                             ? headOf(value, *pressureUnit, options.density)
-                             : value * metresPer(lengthUnit);
+    double level = levelKind == LevelKind::pressure ? headOf(value, *pressureUnit, options.density)
+                                                    : value * metresPer(lengthUnit);
+    if (options.air && levelKind == LevelKind::pressure) level -= options.air->headAt(time);
     // A static level found later (--static auto) counts from zero here.
     const double staticLevel = options.staticAuto ? 0.0 : options.staticLevel;
     switch (levelKind) {
@@ -302,6 +303,10 @@ struct TableReader {
       case LevelKind::pressure:
         metres = staticLevel - level;
         break;
+    }
+    // The air's rise since pumping began lowers the level by BE times it.
+    if (options.air && options.baroEfficiency != 0.0) {
+      metres -= options.baroEfficiency * (options.air->headAt(time) - options.air->headAt(0.0));
     }
     return true;
   }
@@ -635,12 +640,16 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
     if (!reader.timeField(fields, line, offset, timeField) ||
         !reader.fieldAt(fields, reader.levelIndex, line, offset, "level", levelField) ||
         !reader.elapsedTime(timeField, point.time) ||
-        !reader.drawdown(levelField, point.drawdown)) {
+        !reader.drawdown(levelField, point.time, point.drawdown)) {
       return false;
     }
     point.line = reader.lineNumber;
     point.number = dataLines;
-    if (point.time <= 0.0) {
+    if (options.keepEveryRow && points.size() < kMaxTablePairs) {
+      points.push_back(point);
+    } else if (options.keepEveryRow) {
+      return reader.fail(1, fmt::format("more than {} pairs", kMaxTablePairs));
+    } else if (point.time <= 0.0) {
       if (options.staticAuto) {  // the rows that give the static level
         before.times.push_back(point.time);
         before.levels.push_back(point.drawdown);

@@ -58,6 +58,12 @@ struct TableOptions {
   std::optional<PressureUnit> pressureUnit;  // none: the header's
   double density = kWaterDensity;            // kg/m3, for a pressure
   bool base1904 = false;                     // serial days count from 1904 (a workbook says so)
+  // Barometric compensation (barometric.h): the air's head at the level's times; a pressure
+  // level is then an absolute transducer's, whose water column is its head less the air's.
+  // The efficiency removes the aquifer's answer to the air's change since pumping began.
+  const struct AirPressure* air = nullptr;
+  double baroEfficiency = 0.0;
+  bool keepEveryRow = false;  // every pair, whatever its time and sign (a barometric table)
 };
 
 // Pairs of one kind left out of a well: how many, and the line of the first.

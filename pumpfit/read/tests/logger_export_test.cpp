@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "read/barometric.h"
 #include "read/date_forms.h"
 #include "read/date_time.h"
 #include "read/pressure.h"
@@ -321,6 +322,67 @@ TEST(LoggerExport, WhatCannotBeReadIsRefusedWithItsPlace) {
   ASSERT_TRUE(parseTable("Date Time,Level\n14/05/2024 10:00:30,0.1\n", "x.csv", given, well,
                          warnings, error));
   EXPECT_NEAR(well.points[0].time, 86400.0 + 30.0, 1e-9);
+}
+
+// The air's pressure in kPa at a time (s since pumping began): rising 0.5 kPa over the record.
+double airKiloPascals(double seconds) {
+  return 101.0 + 0.5 * (seconds + 600.0) / 4300.0;
+}
+
+std::string barometricTable() {
+  std::string text = "Barometer 7\nDate Time,Pressure (kPa)\n";
+  for (double seconds = -600.0; seconds <= 3700.0; seconds += 100.0) {
+    text += fmt::format("{:.10f},{:.12g}\n",
+                        (startSeconds() + seconds) / 86400.0 + 25569.0,  // serial days
+                        airKiloPascals(seconds));
+  }
+  return text;
+}
+
+TEST(LoggerExport, AnAbsoluteTransducerLessTheAirReadsToThePairs) {
+  AirPressure air;
+  InputError error;
+  ASSERT_TRUE(
+      readAirPressure(barometricTable(), "baro.csv", named(stamps(), "Date Time", "2"), air, error))
+      << formatInputError(error);
+  ASSERT_EQ(air.times.size(), 44u);
+  EXPECT_NEAR(air.headAt(-600.0), 101000.0 / (kWaterDensity * kGravity), 1e-9);
+  // The water column over the sensor (a static head of 5 m) with the air above it, in psi.
+  std::string text = "Date Time,Pressure (psi)\n";
+  for (const Row& r : kRows) {
+    const double pascals =
+        (5.0 - r.drawdown) * kWaterDensity * kGravity + airKiloPascals(r.seconds) * 1000.0;
+    text += fmt::format("05/13/2024 {},{:.12g}\n", hms(clockOf(r.seconds)),
+                        pascals / pascalsPer(PressureUnit::psi));
+  }
+  TableOptions options = named(stamps(), "Date Time", "Pressure");
+  options.staticLevel = 5.0;
+  options.staticGiven = true;
+  options.air = &air;
+  Well well;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(parseTable(text, "x.csv", options, well, warnings, error)) << formatInputError(error);
+  ASSERT_EQ(well.points.size(), kRows.size());
+  for (std::size_t i = 0; i < kRows.size(); ++i)
+    EXPECT_NEAR(well.points[i].drawdown, kRows[i].drawdown, 1e-6) << i;
+  // A depth takes only the aquifer's answer to the air: BE times its rise since pumping began.
+  std::string depths = "Date Time,Depth (m)\n";
+  const double be = 0.4;
+  for (const Row& r : kRows) {
+    const double rise =
+        (airKiloPascals(r.seconds) - airKiloPascals(0.0)) * 1000.0 / (kWaterDensity * kGravity);
+    depths += fmt::format("05/13/2024 {},{:.12g}\n", hms(clockOf(r.seconds)),
+                          10.0 + r.drawdown + be * rise);
+  }
+  TableOptions depth = named(stamps(), "Date Time", "Depth");
+  depth.levelKind = LevelKind::depth;
+  depth.levelKindGiven = true;
+  depth.staticLevel = 10.0;
+  depth.air = &air;
+  depth.baroEfficiency = be;
+  ASSERT_TRUE(parseTable(depths, "x.csv", depth, well, warnings, error)) << formatInputError(error);
+  for (std::size_t i = 0; i < kRows.size(); ++i)
+    EXPECT_NEAR(well.points[i].drawdown, kRows[i].drawdown, 1e-9) << i;
 }
 
 TEST(DateForms, EachFormReadsToItsSeconds) {

@@ -67,6 +67,10 @@ const Sample kSamples[] = {
     {"--time-offset", "time_offset", Place::well, "90 s", "\"90 s\""},
     {"--pressure-unit", "pressure_unit", Place::well, "kPa", "\"kPa\""},
     {"--density", "density", Place::well, "1010", "1010"},
+    {"--baro", "baro", Place::well, "/data/baro.csv", "\"/data/baro.csv\""},
+    {"--baro-efficiency", "baro_efficiency", Place::well, "0.4", "0.4"},
+    {"--baro-time", "baro_time", Place::well, "Date Time", "\"Date Time\""},
+    {"--baro-pressure", "baro_pressure", Place::well, "2", "2"},
     {"--rate", "rate", Place::top, "1170 gpm", "\"1170 gpm\""},
     {"--radius", "radius", Place::well, "63 ft", "\"63 ft\""},
     {"--resolution", "resolution", Place::well, "1 mm", "\"1 mm\""},
@@ -294,6 +298,11 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --pressure-unit U     psi, kPa, bar, mbar, hPa, cmH2O, mH2O, inH2O or ftH2O\n"
       "                        (default: the header's)\n"
       "  --density RHO         density of the water, kg/m3, for a pressure (default 999.1)\n"
+      "  --baro FILE           a barometric logger's table: its air pressure is taken off an\n"
+      "                        absolute transducer's pressure\n"
+      "  --baro-efficiency BE  the aquifer's barometric efficiency, 0 to 1 (default 0)\n"
+      "  --baro-time COL       the barometric table's time column (default: the level's)\n"
+      "  --baro-pressure COL   its pressure column (default 2)\n"
       "  --length-unit U       ft or m (default m)\n"
       "Test:\n"
       "  --rate Q              pumping rate: gpm, cfm, cfs, ft3/d, L/s, m3/min, m3/h, m3/d\n"

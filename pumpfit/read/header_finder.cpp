@@ -118,6 +118,9 @@ HeaderChoice findHeader(std::span<const HeadLine> lines, std::span<const std::st
   if (choice.header >= 0 && choice.header + 1 < data && isUnitRow(lines[choice.header + 1])) {
     choice.units = choice.header + 1;
   }
+  // The data follow the header and its units at once: a line between them that is not data
+  // is a fault of the data, for the reader to name, not a line to pass over.
+  if (choice.header >= 0) choice.data = choice.header + (choice.units >= 0 ? 2 : 1);
   return choice;
 }
 

@@ -37,8 +37,10 @@ bool isDataLine(const HeadLine& line, bool decimalComma);
 // values, and that is the last line or is followed by another such line. The header is the
 // last line before it that holds every name of `names` (matched as headerNameMatches does);
 // with no names, the line right before the data when it has as many fields, or the one
-// before that when that line is a row of units. No data line: the first line is taken for
-// data, unless none of its fields is a value (then it is the header).
+// before that when that line is a row of units. The data then begin right after the header
+// (and its row of units), so that a faulty line among the first is read, and refused, as data. No
+// data line: the first line is taken for data, unless none of its fields is a value (then it is the
+// header).
 HeaderChoice findHeader(std::span<const HeadLine> lines, std::span<const std::string> names,
                         bool decimalComma);
 

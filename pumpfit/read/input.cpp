@@ -14,6 +14,7 @@
 #include "read/barometric.h"
 #include "read/description.h"
 #include "read/settings_table.h"
+#include "read/workbook.h"
 
 namespace pumpfit {
 
@@ -47,6 +48,7 @@ WellSettings merged(const WellSettings& line, const WellSettings& file) {
   s.baroEfficiency = either(line.baroEfficiency, file.baroEfficiency);
   s.baroTime = either(line.baroTime, file.baroTime);
   s.baroPressure = either(line.baroPressure, file.baroPressure);
+  s.sheet = either(line.sheet, file.sheet);
   return s;
 }
 
@@ -138,6 +140,7 @@ bool tableOptions(const WellSettings& s, const std::string& where, TableOptions&
 // wells, a barometric table of all of them.
 struct FileTexts {
   std::map<std::string, std::string> texts;
+  std::map<std::string, SheetTable> sheets;  // by path and sheet name
   bool read(const std::string& path, const std::string*& text, InputError& error) {
     auto found = texts.find(path);
     if (found == texts.end()) {
@@ -148,7 +151,45 @@ struct FileTexts {
     text = &found->second;
     return true;
   }
+  // A workbook's sheet as a table, each read once.
+  bool sheet(const std::string& path, const std::string& name, const SheetTable*& table,
+             InputError& error) {
+    const std::string key = path + '\n' + name;
+    auto found = sheets.find(key);
+    if (found == sheets.end()) {
+      const std::string* bytes = nullptr;
+      SheetTable read;
+      if (!this->read(path, bytes, error) || !readWorkbook(*bytes, path, name, read, error)) {
+        return false;
+      }
+      found = sheets.emplace(key, std::move(read)).first;
+    }
+    table = &found->second;
+    return true;
+  }
+  // The table text of a file: a workbook's sheet, or the file itself.
+  bool tableOf(const std::string& path, const WellSettings& s, TableOptions& options,
+               const std::string*& text, const SheetTable*& sheetTable, InputError& error) {
+    sheetTable = nullptr;
+    if (!isWorkbookName(path)) return read(path, text, error);
+    if (!sheet(path, s.sheet.value_or(""), sheetTable, error)) return false;
+    text = &sheetTable->text;
+    options.base1904 = sheetTable->base1904;
+    return true;
+  }
 };
+
+// The table reader on the table text of a file; a workbook's faults placed in its sheet.
+bool parseTableOf(const std::string& path, const WellSettings& s, FileTexts& files,
+                  TableOptions& options, Well& well, std::vector<std::string>& warnings,
+                  InputError& error) {
+  const std::string* text = nullptr;
+  const SheetTable* sheet = nullptr;
+  if (!files.tableOf(path, s, options, text, sheet, error)) return false;
+  if (parseTable(*text, path, options, well, warnings, error)) return true;
+  if (sheet) placeInSheet(*sheet, error);
+  return false;
+}
 
 // The barometric table of a well, when it names one, read with the level's times.
 bool readBaro(const WellSettings& s, FileTexts& files, TableOptions& options, AirPressure& air,
@@ -156,13 +197,17 @@ bool readBaro(const WellSettings& s, FileTexts& files, TableOptions& options, Ai
   options.baroEfficiency = s.baroEfficiency.value_or(0.0);
   if (!s.baro) return true;
   const std::string* text = nullptr;
-  if (!files.read(*s.baro, text, error)) return false;
+  const SheetTable* sheet = nullptr;
   TableOptions baro = options;
+  if (!files.tableOf(*s.baro, WellSettings{}, baro, text, sheet, error)) return false;
   baro.time = s.baroTime.value_or(options.time);
   baro.level = s.baroPressure.value_or(ColumnRef{2, "", 0, ""});
   baro.pressureUnit = std::nullopt;
   baro.skip = -1;
-  if (!readAirPressure(*text, *s.baro, baro, air, error)) return false;
+  if (!readAirPressure(*text, *s.baro, baro, air, error)) {
+    if (sheet) placeInSheet(*sheet, error);
+    return false;
+  }
   options.air = &air;
   return true;
 }
@@ -174,9 +219,7 @@ bool readTableWell(const std::string& path, const std::string& name, const WellS
   if (!tableOptions(s, path, options, error)) return false;
   AirPressure air;
   if (!readBaro(s, files, options, air, error)) return false;
-  const std::string* text = nullptr;
-  if (!files.read(path, text, error)) return false;
-  if (!parseTable(*text, path, options, well, warnings, error)) return false;
+  if (!parseTableOf(path, s, files, options, well, warnings, error)) return false;
   well.name = name.empty() ? path : name;
   well.source = path;
   const Observation observation = s.observation.value_or(Observation{});
@@ -253,7 +296,7 @@ bool noTableOptions(const Options& options, InputError& error) {
   const WellSettings& s = options.well;
   if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit ||
       s.skip || s.dateOrder || s.timeOffset || s.density || s.pressureUnit || s.baro ||
-      s.baroEfficiency || s.baroTime || s.baroPressure) {
+      s.baroEfficiency || s.baroTime || s.baroPressure || s.sheet) {
     error = {options.input, 0, 0,
              fmt::format("an unconfit data file has its own columns, units and static level: {} "
                          "are for tables",
@@ -368,7 +411,7 @@ bool readInput(const Options& options, ReadTest& read, InputError& error) {
   if (isDescriptionName(options.input)) {
     fresh.kind = InputKind::description;
     ok = readDescription(options, text, fresh, error);
-  } else if (isUnconfitDataFile(text)) {
+  } else if (!isWorkbookName(options.input) && isUnconfitDataFile(text)) {
     fresh.kind = InputKind::unconfitDataFile;
     ok = readDataFile(options, text, fresh, error);
   } else {

@@ -44,6 +44,7 @@ struct WellSettings {
   std::optional<double> baroEfficiency;
   std::optional<ColumnRef> baroTime;
   std::optional<ColumnRef> baroPressure;
+  std::optional<std::string> sheet;  // of a workbook; none: its first
   bool operator==(const WellSettings&) const = default;
 };
 

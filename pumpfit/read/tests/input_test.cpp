@@ -221,7 +221,8 @@ TEST(Input, SettingsThatDoNotGoTogetherAreRefused) {
       {{"--time", "2", dat.c_str()},
        dat + ": an unconfit data file has its own columns, units and static level: --time, "
              "--level, --time-unit, --start, --level-kind, --static, --skip, --date-order, "
-             "--time-offset, --pressure-unit, --density, --baro, --baro-efficiency, --baro-time, "
+             "--time-offset, --pressure-unit, --density, --sheet, --baro, --baro-efficiency, "
+             "--baro-time, "
              "--baro-pressure and --length-unit are for tables"},
       {{missing.c_str()}, missing + ": cannot read the file: No such file or directory"},
       {{folder.path.c_str()}, folder.path + ": is a folder, not a file"},

@@ -67,6 +67,7 @@ const Sample kSamples[] = {
     {"--time-offset", "time_offset", Place::well, "90 s", "\"90 s\""},
     {"--pressure-unit", "pressure_unit", Place::well, "kPa", "\"kPa\""},
     {"--density", "density", Place::well, "1010", "1010"},
+    {"--sheet", "sheet", Place::well, "Data", "\"Data\""},
     {"--baro", "baro", Place::well, "/data/baro.csv", "\"/data/baro.csv\""},
     {"--baro-efficiency", "baro_efficiency", Place::well, "0.4", "0.4"},
     {"--baro-time", "baro_time", Place::well, "Date Time", "\"Date Time\""},
@@ -298,6 +299,8 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --pressure-unit U     psi, kPa, bar, mbar, hPa, cmH2O, mH2O, inH2O or ftH2O\n"
       "                        (default: the header's)\n"
       "  --density RHO         density of the water, kg/m3, for a pressure (default 999.1)\n"
+      "  --sheet NAME          the sheet of a workbook (.xlsx) that holds the table (default:\n"
+      "                        its first)\n"
       "  --baro FILE           a barometric logger's table: its air pressure is taken off an\n"
       "                        absolute transducer's pressure\n"
       "  --baro-efficiency BE  the aquifer's barometric efficiency, 0 to 1 (default 0)\n"

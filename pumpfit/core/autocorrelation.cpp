@@ -1,8 +1,15 @@
 #include "core/autocorrelation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pumpfit {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
 
 double lagOneAutocorrelation(std::span<const double> values) {
   const std::size_t n = values.size();
@@ -10,13 +17,18 @@ double lagOneAutocorrelation(std::span<const double> values) {
   double mean = 0.0;
   for (double v : values) mean += v;
   mean /= static_cast<double>(n);
-  double lagged = 0.0, squares = 0.0;
-  for (std::size_t k = 0; k < n; ++k) {
+  auto sign = [&](std::size_t k) {
     const double d = values[k] - mean;
-    squares += d * d;
-    if (k + 1 < n) lagged += d * (values[k + 1] - mean);
+    return d > 0.0 ? 1.0 : d < 0.0 ? -1.0 : 0.0;
+  };
+  double agreement = 0.0;
+  int pairs = 0;
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    const double product = sign(k) * sign(k + 1);
+    agreement += product;
+    pairs += product != 0.0;
   }
-  return squares > 0.0 ? lagged / squares : 0.0;
+  return pairs > 0 ? std::sin(0.5 * kPi * agreement / pairs) : 0.0;
 }
 
 EffectivePoints effectivePoints(std::span<const double> residuals, std::span<const int> sizes) {

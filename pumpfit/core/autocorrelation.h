@@ -20,8 +20,11 @@ inline constexpr double kCorrelatedResiduals = 0.3;
 // intervals stay those of independent residuals.
 inline constexpr int kDenseRecord = 100;
 
-// The lag-1 autocorrelation of a sequence, sum (r_k - m)(r_k+1 - m) / sum (r_k - m)^2 with m
-// its mean; 0 for fewer than three values or when they are all equal.
+// The lag-1 autocorrelation of a sequence from the signs of neighbouring deviations from its
+// mean m: for a Gaussian pair of correlation rho, E[sgn(x) sgn(y)] = (2 / pi) asin(rho), so
+// rho = sin(pi/2 mean(sgn(r_k - m) sgn(r_k+1 - m))). Unlike the moment estimate it holds however
+// the size of the residuals changes along the record (a logger's log10 residuals are large
+// where the drawdown is still small). 0 for fewer than three values or when they are all equal.
 double lagOneAutocorrelation(std::span<const double> values);
 
 struct EffectivePoints {

@@ -438,11 +438,16 @@ void widenForCorrelation(const FitProblem& f, const Optimum& o, LinearStatistics
   for (std::size_t w = 0; w < sizes.size(); ++w) {
     const double rho = effective.autocorrelation[w];
     if (!(rho > kCorrelatedResiduals) || sizes[w] < kDenseRecord) continue;
-    result.warnings.push_back(fmt::format(
+    std::string warning = fmt::format(
         "the residuals of {} are correlated from point to point (lag-1 autocorrelation {:.2f}): "
         "the intervals hold as for {:.0f} independent points of the {} used (the covariance "
         "inflated by a factor of {:.3g})",
-        f.test->wells[w].name, rho, effective.points, o.residuals.size(), effective.inflation));
+        f.test->wells[w].name, rho, effective.points, o.residuals.size(), effective.inflation);
+    // The estimates may be filled again for the same result (the fits across a range).
+    if (std::find(result.warnings.begin(), result.warnings.end(), warning) ==
+        result.warnings.end()) {
+      result.warnings.push_back(std::move(warning));
+    }
   }
 }
 

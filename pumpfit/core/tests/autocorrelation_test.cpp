@@ -36,7 +36,12 @@ TEST(Autocorrelation, LagOneOfKnownSeries) {
     EXPECT_NEAR(lagOneAutocorrelation(e), rho, 0.01) << rho;
   }
   const std::vector<double> alternating = {1, -1, 1, -1, 1, -1};
-  EXPECT_NEAR(lagOneAutocorrelation(alternating), -5.0 / 6.0, 1e-12);
+  EXPECT_NEAR(lagOneAutocorrelation(alternating), -1.0, 1e-12);
+  // The size of the values does not matter, only their order about the mean: an AR(1) series
+  // whose spread falls a thousandfold along it has the same rho.
+  std::vector<double> fading = arOne(8, 0.9, 1.0, 200000);
+  for (std::size_t k = 0; k < fading.size(); ++k) fading[k] *= std::pow(1e-3, k / 2e5);
+  EXPECT_NEAR(lagOneAutocorrelation(fading), 0.9, 0.01);
   EXPECT_EQ(lagOneAutocorrelation(std::vector<double>{1, 2}), 0.0);
   EXPECT_EQ(lagOneAutocorrelation(std::vector<double>{3, 3, 3}), 0.0);
 }

@@ -1,6 +1,7 @@
 // The test-description reader of pumpfit on any bytes: TOML syntax, then every key read as
 // the settings table says. It must not crash, hang or read past its input. A refused
-// description names its file and changes nothing; a taken one has a well, each with its table,
+// description names its file and changes nothing, its message shown escaped holds no control
+// byte; a taken one has a well, each with its table,
 // and every value within what its setting allows.
 #include <cmath>
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "fuzz_check.h"
 #include "read/description.h"
+#include "read/input_error.h"
 
 namespace {
 
@@ -56,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(description.wells.size() == 1 && description.wells[0].table == "before" &&
                   !description.settings.name,
               "a refusal changes nothing");
+    // Shown escaped, the message is one line that a terminal takes no command from, whatever
+    // bytes of the description it quotes.
+    for (char c : pumpfit::escapeControls(pumpfit::formatInputError(error))) {
+      fuzzCheck(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "no control byte shown");
+    }
     return 0;
   }
   const pumpfit::TestSettings& s = description.settings;

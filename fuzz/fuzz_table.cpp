@@ -2,7 +2,8 @@
 // header finder, every form of date-time and elapsed time, the static level found. It must
 // not crash, hang or read past its input. A refused table names its place and leaves the well
 // as it was; every pair of a taken one can be fitted (positive, finite time and drawdown, in
-// line order), and the pairs written out as a plain table read back to the same values.
+// line order, times only going up), and the pairs written out as a plain table read back to the
+// same values.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -61,13 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(well.points.size() == 1 && warnings.empty(), "a refusal changes nothing");
     return 0;
   }
-  fuzzCheck(warnings.size() <= 3, "one warning per kind of pair left out, one of the static level");
+  fuzzCheck(warnings.size() <= 4, "one warning per kind of pair left out, one of the static level");
   int lastLine = 0;
+  double lastTime = -HUGE_VAL;
   for (const pumpfit::Point& p : well.points) {
     fuzzCheck(std::isfinite(p.time) && p.time > 0.0, "every time is positive and finite");
     fuzzCheck(std::isfinite(p.drawdown) && p.drawdown > 0.0, "every drawdown is positive");
     fuzzCheck(p.line > lastLine && p.number >= 1, "pairs are in line order");
+    fuzzCheck(p.time > lastTime, "times only go up");
     lastLine = p.line;
+    lastTime = p.time;
   }
   // Written out in seconds and metres with every digit, the pairs read back as they were.
   std::string plain;

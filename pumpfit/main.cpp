@@ -3,7 +3,10 @@
 #include <fmt/core.h>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/fit.h"
@@ -30,9 +33,11 @@ bool writeStream(std::FILE* stream, const std::string& text) {
 
 // The one place where the command reports a failure. The message goes out whole, whatever it
 // holds; when even the standard error cannot take it, the exit status still tells.
+// Bytes of the files and the arguments in it are shown escaped: the message is one line, and a
+// terminal takes no command from it.
 int fail(const std::string& message, bool usage = false) {
-  writeStream(stderr,
-              fmt::format("pumpfit: {}\n{}", message, usage ? "Try 'pumpfit --help'.\n" : ""));
+  writeStream(stderr, fmt::format("pumpfit: {}\n{}", pumpfit::escapeControls(message),
+                                  usage ? "Try 'pumpfit --help'.\n" : ""));
   return kBadInput;
 }
 
@@ -105,14 +110,14 @@ pumpfit::ReportExtras reportExtras(const pumpfit::Options& options, const pumpfi
   return extras;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole command; main() only catches what escapes it.
+int run(int argc, char** argv) {
   pumpfit::Options options;
   std::string error;
   if (!pumpfit::parseOptions(argc - 1, argv + 1, options, error)) return fail(error, true);
   if (options.help) return printInfo(pumpfit::usageText().c_str());
   if (options.version) return printVersion("pumpfit");
+  pumpfit::setSolverLogging(options.verbose);
   // The outputs are checked before the work, so that a wrong path costs no fit.
   std::vector<pumpfit::OutputFile> files = requestedFiles(options);
   if (!checkPictureNames(options, error) ||
@@ -155,4 +160,23 @@ int main(int argc, char** argv) {
     return fail("cannot write to the standard output");
   }
   return result.converged ? kFitted : kNotConverged;
+}
+
+}  // namespace
+
+// Nothing leaves the program as an exception: memory that runs out, a thread that cannot be
+// started (a tight address-space limit) or a library's own throw ends the run with a message
+// and the status of bad input.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory");
+  } catch (const std::system_error& e) {
+    return fail(std::string("the system refused what the run needs: ") + e.what());
+  } catch (const std::exception& e) {
+    return fail(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    return fail("unexpected failure");
+  }
 }

@@ -418,15 +418,19 @@ std::string readAnswerLine(Screen& screen) {
 namespace {
 
 // Shows the question (with "? " when `withMark`), reads a line, and asks again after
-// "?Redo from start" (with "Overflow" first) until the line fits the kinds.
+// "?Redo from start" (with "Overflow" first) until the line fits the kinds. A real that
+// `fits` refuses is beyond the range of what it stands for.
 Answer askAnswer(Screen& screen, std::string_view question, bool withMark,
-                 std::initializer_list<AnswerKind> kinds) {
+                 std::initializer_list<AnswerKind> kinds, bool (*fits)(float) = nullptr) {
   for (;;) {
     writeText(screen, question);
     if (withMark) writeText(screen, "? ");
     const std::string line = readAnswerLine(screen);
     Answer answer;
-    const AnswerVerdict verdict = parseAnswerLine(line, kinds, answer);
+    AnswerVerdict verdict = parseAnswerLine(line, kinds, answer);
+    if (verdict == AnswerVerdict::taken && fits && !fits(answer.values[0].real)) {
+      verdict = AnswerVerdict::overflow;
+    }
     if (verdict == AnswerVerdict::taken) return answer;
     if (verdict == AnswerVerdict::overflow) writeLine(screen, "Overflow");
     writeLine(screen, "?Redo from start");
@@ -441,6 +445,11 @@ std::string askText(Screen& screen, std::string_view question) {
 
 float askReal(Screen& screen, std::string_view question, bool withMark) {
   return askAnswer(screen, question, withMark, {AnswerKind::real}).values[0].real;
+}
+
+float askRealThatFits(Screen& screen, std::string_view question, bool withMark,
+                      bool (*fits)(float)) {
+  return askAnswer(screen, question, withMark, {AnswerKind::real}, fits).values[0].real;
 }
 
 int askWhole(Screen& screen, std::string_view question, bool withMark) {

@@ -260,33 +260,50 @@ std::string resolveFileName(const std::string& typedName, const std::string& lib
   return libraryFolder + libraryFileName(libraryFolder, typedName.substr(2));
 }
 
-bool readTextFile(const std::string& typedName, const std::string& libraryFolder, std::size_t limit,
-                  std::string& contents, std::string& message) {
-  std::string path = resolveFileName(typedName, libraryFolder);
-  if (isBadName(path)) return fail(EINVAL, Access::read, message);
+int openPlainFile(const std::string& path, struct stat& info) {
   // Opened without waiting (a pipe put in the file's place would wait for a writer for good),
   // then the open file itself must be a plain file: a check of the name before the open could
   // be outrun by a swap between the two.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(errno, Access::read, message);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0) {
+    const int fault = errno;
     ::close(fd);
-    return fail(EISDIR, Access::read, message);
+    errno = fault;
+    return -1;
   }
-  contents.clear();
+  return fd;
+}
+
+bool readUpTo(int fd, std::size_t limit, std::string& contents) {
   char block[4096];
   while (contents.size() < limit) {
     const std::size_t wanted = std::min(sizeof block, limit - contents.size());
     ssize_t got = ::read(fd, block, wanted);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      int fault = errno;
-      ::close(fd);
-      return fail(fault, Access::read, message);
-    }
+    if (got < 0) return false;
     if (got == 0) break;
     contents.append(block, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+bool readTextFile(const std::string& typedName, const std::string& libraryFolder, std::size_t limit,
+                  std::string& contents, std::string& message) {
+  std::string path = resolveFileName(typedName, libraryFolder);
+  if (isBadName(path)) return fail(EINVAL, Access::read, message);
+  struct stat info {};
+  int fd = openPlainFile(path, info);
+  if (fd < 0) return fail(errno, Access::read, message);
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(EISDIR, Access::read, message);
+  }
+  contents.clear();
+  if (!readUpTo(fd, limit, contents)) {
+    int fault = errno;
+    ::close(fd);
+    return fail(fault, Access::read, message);
   }
   ::close(fd);
   return true;

@@ -37,7 +37,11 @@ void writeEntryHeading(Screen& screen, const PumpingTest& test, const UnitAnswer
 bool askPair(Screen& screen, PumpingTest& test, const UnitAnswers& answers, int& k) {
   writeBlankLine(screen);
   writeLine(screen, {textItem("DATA PAIR NUMBER  "), inZone(wholeItem(k))});
-  test.time[k] = askReal(screen, "TIME               ", true);
+  // A clock time is converted only when the data set is saved, but one that cannot be is
+  // refused as it is typed.
+  test.time[k] = clockTimesTyped(answers)
+                     ? askRealThatFits(screen, "TIME               ", true, clockTimeFits)
+                     : askReal(screen, "TIME               ", true);
   if (!(test.time[k] > 0.0f)) return false;
   float reading = askReal(screen, "DEPTH OR ELEVATION ", true);
   if (answers.lengthChoice == kFeetAndInchesChoice) reading = feetAndInchesToFeet(reading);
@@ -125,7 +129,7 @@ void writeDataPage(Screen& screen, PumpingTest& test, int p) {
 
 // The correction dialogue. A point from 1 to pairCount is changed, pairCount + 1 is added (up
 // to the 50th); any other number is refused and nothing is written.
-void correctPoint(Screen& screen, PumpingTest& test) {
+void correctPoint(Screen& screen, PumpingTest& test, const UnitAnswers& answers) {
   int point = askWhole(screen, "  POINT NUMBER TO BE CHANGED OR ADDED?");
   int highest = std::min(test.pairCount + 1, kMaxPairs);
   if (point < 1 || point > highest) {
@@ -133,7 +137,9 @@ void correctPoint(Screen& screen, PumpingTest& test) {
     return;
   }
   if (point > test.pairCount) ++test.pairCount;
-  test.time[point] = askReal(screen, "  CORRECT TIME ?     ");
+  test.time[point] = clockTimesTyped(answers)
+                         ? askRealThatFits(screen, "  CORRECT TIME ?     ", false, clockTimeFits)
+                         : askReal(screen, "  CORRECT TIME ?     ");
   test.timeTyped[point] = true;
   // Both kinds ask the reading itself, the value the list shows and the file keeps.
   bool depth = test.measurementType == kDepth;
@@ -169,7 +175,7 @@ void reviewParameters(Screen& screen, PumpingTest& test, UnitAnswers& answers) {
   } while (runReviewChoice(screen, test, answers, readChoiceKey(screen, "1234567890Nn")));
 }
 
-void listAndCorrectData(Screen& screen, PumpingTest& test, const UnitAnswers&) {
+void listAndCorrectData(Screen& screen, PumpingTest& test, const UnitAnswers& answers) {
   clearScreen(screen);
   writeLine(screen, "THIS IS A LIST OF TEST DATA YOU HAVE ENTERED");
   if (test.units.length.label == "FEET AND INCHES") {
@@ -181,7 +187,7 @@ void listAndCorrectData(Screen& screen, PumpingTest& test, const UnitAnswers&) {
     writeDataPage(screen, test, p);
     char key = readChoiceKey(screen, "YyNn");
     if (key == 'Y' || key == 'y') {
-      correctPoint(screen, test);
+      correctPoint(screen, test, answers);
       continue;
     }
     p += kPageLength;

@@ -14,11 +14,6 @@ namespace unconfit {
 
 namespace {
 
-// The most of a data file that is read: more than its format can hold (a header of 16 fields
-// and 50 pairs of 2, each field at most 255 characters; 116 fields of 512 bytes with blanks in
-// front and a line end fill 58 KiB). Bytes past it are not read: the data end there.
-constexpr std::size_t kDataFileReadLimit = 65536;
-
 // The pairs of the test: its count, but never more than the slots.
 int lastPair(const PumpingTest& test) {
   return test.pairCount < kMaxPairs ? test.pairCount : kMaxPairs;

@@ -42,8 +42,8 @@ void chooseTimeUnit(Screen& screen, PumpingTest& test, UnitAnswers& answers) {
   answers.timeChoice = readUnitChoice(screen, kTimeUnits);
   setUnit(test.units.time, kTimeUnits[answers.timeChoice - 1]);
   if (answers.timeChoice == kTimeOfDayChoice) {
-    answers.startTime =
-        clockTimeToDays(askReal(screen, "WHAT IS STARTING TIME ( FORMAT IS DDHH.MMSS )"));
+    answers.startTime = clockTimeToDays(askRealThatFits(
+        screen, "WHAT IS STARTING TIME ( FORMAT IS DDHH.MMSS )", false, clockTimeFits));
   }
 }
 

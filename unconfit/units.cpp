@@ -82,6 +82,10 @@ float clockTimeToDays(float x) {
   return ((hours / 24.0f + minutes * kMinutesToDays) + seconds / kSecondsToDays) + day;
 }
 
+bool clockTimeFits(float x) {
+  return std::isfinite(clockTimeToDays(x));
+}
+
 void convertClockTimes(PumpingTest& test, const UnitAnswers& answers) {
   bool clock = answers.timeChoice == kClockTimeChoice || answers.timeChoice == kTimeOfDayChoice;
   for (int k = 1; k <= test.pairCount && k <= kMaxPairs; ++k) {

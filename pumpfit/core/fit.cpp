@@ -2,6 +2,7 @@
 
 #include <ceres/ceres.h>
 #include <fmt/core.h>
+#include <glog/logging.h>
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -382,7 +383,8 @@ Estimate estimateOf(const FitProblem& f, const Optimum& o, const LinearStatistic
       g.dot(theta) + (thicknessPower != 0.0 ? thicknessPower * std::log(f.test->thickness) : 0.0);
   e.value = std::exp(lnValue) * outputFactor(dimension, units);
   const Eigen::VectorXd gPhi = f.par.map.transpose() * g;  // d ln value / d phi
-  if (gPhi.cwiseAbs().maxCoeff() < 1e-12 || o.freeCount == 0) {
+  // With nothing free gPhi is empty, and has no largest coefficient.
+  if (o.freeCount == 0 || gPhi.cwiseAbs().maxCoeff() < 1e-12) {
     e.fixed = true;
     return e;
   }
@@ -471,6 +473,12 @@ void fillEstimates(const FitProblem& f, const Optimum& o, const FitOptions& opti
     // The value the estimate gives, so that every later use agrees with what is reported.
     result.values.push_back(e.value / outputFactor(parameter.dimension, options.units));
   }
+  for (int k = 0; k < m; ++k)
+    if (onBound(f, o, k)) {
+      const int i = f.par.freeIndex[k];
+      const bool lower = std::fabs(o.phi(k) - std::log(f.lower[i])) < 1e-6;
+      result.parameters[i].atBound = lower ? "lower" : "upper";
+    }
   if (f.test->thickness > 0.0)
     for (const DerivedSpec& d : f.model->derived) {
       Estimate e = estimateOf(f, o, stats, t, d.name, d.dimension,
@@ -757,7 +765,9 @@ void usePoints(const Test& test, const FitOptions& options, FitProblem& f, FitRe
 void setRanges(const Test& test, FitProblem& f) {
   const int p = static_cast<int>(f.model->parameters.size());
   f.wanted.assign(p, false);
-  for (int i = 0; i < p; ++i) f.wanted[i] = f.par.map.row(i).cwiseAbs().maxCoeff() > 0.0;
+  // With every parameter fixed the map has no columns, and no derivative is wanted.
+  for (int i = 0; i < p; ++i)
+    f.wanted[i] = f.par.map.cols() > 0 && f.par.map.row(i).cwiseAbs().maxCoeff() > 0.0;
   for (int i = 0; i < p; ++i) {
     const ParameterSpec& parameter = f.model->parameters[i];
     f.lower.push_back(parameter.lower);
@@ -910,6 +920,11 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
 }
 
 }  // namespace
+
+void setSolverLogging(bool verbose) {
+  // The solver logs through glog, which writes to the standard error when not set up.
+  FLAGS_minloglevel = verbose ? google::GLOG_INFO : google::GLOG_FATAL;
+}
 
 bool fitTest(const Test& test, const FitOptions& options, FitResult& result, std::string& error) {
   return fit(test, options, nullptr, true, result, error);

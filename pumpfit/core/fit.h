@@ -47,6 +47,9 @@ struct Estimate {
   double standardError = 0.0;  // of the value, when determined and not fixed
   double ci95Low = 0.0;        // 95 % interval, when determined and not fixed
   double ci95High = 0.0;
+  // "lower" or "upper": a fitted parameter of the model that stopped at that end of its range
+  // (and is then not determined); empty for any other.
+  std::string atBound = "";
 };
 
 // Why each pair of a well did or did not take part.
@@ -88,6 +91,11 @@ struct FitResult {
   std::vector<double> autocorrelation;
   double covarianceInflation = 1.0;
 };
+
+// The solver library's own log lines (its errors and warnings, on the standard error) are
+// left off unless `verbose`: the fit reports what went wrong in its own words. Called once,
+// before the first fit.
+void setSolverLogging(bool verbose);
 
 // Fits `test` as the options say. A fit that does not converge still returns the best point
 // reached, with converged false. False (with a one-line message in error) only for a problem

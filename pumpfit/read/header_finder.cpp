@@ -53,6 +53,11 @@ bool isUnitRow(const HeadLine& line) {
   return units > 0;
 }
 
+bool holdsValue(const HeadLine& line, bool decimalComma) {
+  return std::any_of(line.fields.begin(), line.fields.end(),
+                     [&](std::string_view field) { return looksLikeField(field, decimalComma); });
+}
+
 bool holdsNames(const HeadLine& line, std::span<const std::string> names) {
   return line.split && std::all_of(names.begin(), names.end(), [&](const std::string& name) {
            return std::any_of(line.fields.begin(), line.fields.end(), [&](std::string_view field) {
@@ -108,11 +113,18 @@ HeaderChoice findHeader(std::span<const HeadLine> lines, std::span<const std::st
       }
     }
     if (choice.header < 0 && data > 0) choice.header = data - 1;  // named in the message
-  } else if (data > 0 && lines[data - 1].fields.size() == lines[data].fields.size()) {
-    choice.header = data - 1;
-    if (data > 1 && isUnitRow(lines[data - 1]) &&
-        lines[data - 2].fields.size() == lines[data].fields.size()) {
-      choice.header = data - 2;
+  } else {
+    // Lines of the data's shape just before them that hold a value are faulty data ("inf,0.2"),
+    // for the reader to refuse, not a header.
+    const auto shaped = [&](int j) { return lines[j].fields.size() == lines[data].fields.size(); };
+    while (data > 0 && shaped(data - 1) && holdsValue(lines[data - 1], decimalComma)) --data;
+    choice.data = data;
+    if (data > 0 && shaped(data - 1)) {
+      choice.header = data - 1;
+      if (data > 1 && isUnitRow(lines[data - 1]) && shaped(data - 2) &&
+          !holdsValue(lines[data - 2], decimalComma)) {
+        choice.header = data - 2;
+      }
     }
   }
   if (choice.header >= 0 && choice.header + 1 < data && isUnitRow(lines[choice.header + 1])) {

@@ -1,20 +1,23 @@
 #include "read/input.h"
 
 #include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "ascii_case.h"
 #include "read/barometric.h"
 #include "read/description.h"
 #include "read/settings_table.h"
 #include "read/workbook.h"
+#include "unconfit/files.h"
+#include "unconfit/test_data.h"
 
 namespace pumpfit {
 
@@ -136,6 +139,93 @@ bool tableOptions(const WellSettings& s, const std::string& where, TableOptions&
   return true;
 }
 
+// A test description is known by its name: FILE.toml, in any case.
+bool isDescriptionName(const std::string& path) {
+  return asciicase::equalsIgnoringCase(std::filesystem::path(path).extension().string(), ".toml");
+}
+
+// The most of a test description that is read: far above any description of tables (a few
+// kilobytes), far below what would take much memory.
+constexpr std::size_t kDescriptionReadLimit = std::size_t{1} << 20;
+// The most of a table that is read: its most pairs at 128 bytes a line, more than a logger's
+// line of a date-time and a few readings takes.
+constexpr std::size_t kTableBytesPerPair = 128;
+constexpr std::size_t kTableReadLimit = kMaxTablePairs * kTableBytesPerPair;
+
+std::string tableLimitWhy() {
+  return fmt::format("a table can be ({} pairs of {} bytes)", kMaxTablePairs, kTableBytesPerPair);
+}
+
+// What a file is that no reader takes, for the message.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder, not a regular file";
+  if (S_ISFIFO(mode)) return "is a pipe (FIFO), not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  return "is not a regular file";
+}
+
+// An input file open for reading, closed when it goes.
+struct InputFile {
+  int fd = -1;
+  struct stat info {};
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens `path` without waiting (a pipe would wait for a writer for good) and refuses what the
+// open file is when it is not a regular file: a device gives bytes without end, a pipe may
+// give none.
+bool openInput(const std::string& path, InputFile& file, InputError& error) {
+  // The system would open the name up to the NUL: another file.
+  if (path.find('\0') != std::string::npos) {
+    error = {path, 0, 0, "a file name cannot hold a NUL byte"};
+    return false;
+  }
+  file.fd = unconfit::openPlainFile(path, file.info);
+  if (file.fd < 0) {
+    error = {path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno)};
+    return false;
+  }
+  if (!S_ISREG(file.info.st_mode)) {
+    error = {path, 0, 0, kindOf(file.info.st_mode)};
+    return false;
+  }
+  return true;
+}
+
+// Reads the rest of the file onto `text`; a file of more than `limit` bytes is refused, by its
+// size before any byte is read, or when it has grown past the limit while read.
+bool readAll(const std::string& path, InputFile& file, std::size_t limit, const std::string& why,
+             std::string& text, InputError& error) {
+  const auto tooLarge = [&](std::string size) {
+    error = {path, 0, 0, fmt::format("{} than {}: {} bytes at most are read", size, why, limit)};
+    return false;
+  };
+  if (file.info.st_size > 0 && static_cast<std::uintmax_t>(file.info.st_size) > limit) {
+    return tooLarge(fmt::format("{} bytes, larger", file.info.st_size));
+  }
+  // One allocation of the file's size: a growing string would hold up to twice the text.
+  text.reserve(std::min<std::size_t>(static_cast<std::size_t>(file.info.st_size), limit) + 1);
+  if (!unconfit::readUpTo(file.fd, limit + 1, text)) {
+    error = {path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno)};
+    return false;
+  }
+  if (text.size() > limit) return tooLarge("grew while read, larger");
+  return true;
+}
+
+// The bytes of a table, at most what its most pairs take.
+bool readTableFile(const std::string& path, std::string& text, InputError& error) {
+  InputFile file;
+  return openInput(path, file, error) &&
+         readAll(path, file, kTableReadLimit, tableLimitWhy(), text, error);
+}
+
 // The files a run reads, each once however many wells name it: a logger's export of several
 // wells, a barometric table of all of them.
 struct FileTexts {
@@ -145,7 +235,7 @@ struct FileTexts {
     auto found = texts.find(path);
     if (found == texts.end()) {
       std::string contents;
-      if (!readTextFile(path, contents, error)) return false;
+      if (!readTableFile(path, contents, error)) return false;
       found = texts.emplace(path, std::move(contents)).first;
     }
     text = &found->second;
@@ -212,13 +302,22 @@ bool readBaro(const WellSettings& s, FileTexts& files, TableOptions& options, Ai
   return true;
 }
 
+// `namedAt`: the place of the description's well that names the table, where a table that
+// cannot be read at all is placed.
 bool readTableWell(const std::string& path, const std::string& name, const WellSettings& s,
                    FileTexts& files, Well& well, std::vector<std::string>& warnings,
-                   InputError& error) {
+                   InputError& error, const InputError& namedAt = {}) {
   TableOptions options;
   if (!tableOptions(s, path, options, error)) return false;
   AirPressure air;
   if (!readBaro(s, files, options, air, error)) return false;
+  const std::string* text = nullptr;
+  if (!files.read(path, text, error)) {
+    if (!namedAt.file.empty()) {
+      error = {namedAt.file, namedAt.line, 0, fmt::format("the table {}: {}", path, error.message)};
+    }
+    return false;
+  }
   if (!parseTableOf(path, s, files, options, well, warnings, error)) return false;
   well.name = name.empty() ? path : name;
   well.source = path;
@@ -280,7 +379,10 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
     if (options.test.full) s.observation = Observation{};
     Well well;
     const std::string name = d.name.empty() ? fmt::format("well {}", k + 1) : d.name;
-    if (!readTableWell(d.table, name, s, files, well, test.warnings, error)) return false;
+    if (!readTableWell(d.table, name, s, files, well, test.warnings, error,
+                       {options.input, d.line, 0, ""})) {
+      return false;
+    }
     well.radius = s.radius ? s.radius->si : 0.0;
     read.radius.push_back(s.radius ? written(*s.radius) : "");
     applyResolution(s.resolution, d.table, well, test.warnings);
@@ -378,33 +480,28 @@ bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
   return true;
 }
 
-// A test description is known by its name: FILE.toml, in any case.
-bool isDescriptionName(const std::string& path) {
-  return asciicase::equalsIgnoringCase(std::filesystem::path(path).extension().string(), ".toml");
+// The bytes of the input, read as far as its kind can use: a description to 1 MiB, an
+// unconfit data file as unconfit reads it (its first 64 KiB: the data end there), a table to
+// the bytes of its most pairs.
+bool readInputText(const std::string& path, std::string& text, InputError& error) {
+  InputFile file;
+  if (!openInput(path, file, error)) return false;
+  if (isDescriptionName(path)) {
+    return readAll(path, file, kDescriptionReadLimit, "a test description can be", text, error);
+  }
+  if (!unconfit::readUpTo(file.fd, unconfit::kDataFileReadLimit, text)) {
+    error = {path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno)};
+    return false;
+  }
+  if (isUnconfitDataFile(text)) return true;
+  return readAll(path, file, kTableReadLimit, tableLimitWhy(), text, error);
 }
 
 }  // namespace
 
-bool readTextFile(const std::string& path, std::string& text, InputError& error) {
-  std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {
-    error = {path, 0, 0, "is a folder, not a file"};
-    return false;
-  }
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  if (file) contents << file.rdbuf();
-  if (!file || file.bad()) {
-    error = {path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno)};
-    return false;
-  }
-  text = contents.str();
-  return true;
-}
-
 bool readInput(const Options& options, ReadTest& read, InputError& error) {
   std::string text;
-  if (!readTextFile(options.input, text, error)) return false;
+  if (!readInputText(options.input, text, error)) return false;
   ReadTest fresh;
   fresh.test.source = options.input;
   bool ok = false;

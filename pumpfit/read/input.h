@@ -24,9 +24,6 @@ struct ReadTest {
   UnconfitUnits unconfitUnits;      // the input's units, for --unconfit
 };
 
-// Reads the whole file; false with "cannot read FILE: why".
-bool readTextFile(const std::string& path, std::string& text, InputError& error);
-
 // Reads the input that the options name. False with the place and message of the first
 // fault; nothing is half-read into `read`.
 bool readInput(const Options& options, ReadTest& read, InputError& error);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pumpfit {
 
@@ -12,6 +13,11 @@ struct InputError {
   int column = 0;
   std::string message;
 };
+
+// The text as a terminal may show it: control bytes (the escape that starts a terminal's
+// command, a NUL, a carriage return) as \0, \t, \n, \r or \xNN, the C1 controls of UTF-8
+// as \u0080 to \u009f, and bytes that are not UTF-8 as \xNN; every other byte as it is.
+std::string escapeControls(std::string_view text);
 
 // "FILE:LINE:COLUMN: MESSAGE", or "FILE:LINE: MESSAGE" / "FILE: MESSAGE" where the place is
 // not known, as compilers write it, so that editors can jump to it.

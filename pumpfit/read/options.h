@@ -50,6 +50,7 @@ struct Options {
   int plotWidth = 1600;              // pixels
   int plotHeight = 1000;
   double smoothing = 0.2;  // L of the data's derivative, log10 cycles each side
+  bool verbose = false;    // the solver library's log lines reach the standard error
 };
 
 // Reads the arguments after the program's name. False with a one-line message (without the

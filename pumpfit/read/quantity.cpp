@@ -84,6 +84,11 @@ bool parseQuantity(std::string_view text, QuantityKind kind, std::string_view as
                         kindName(kind), unitWords(kind));
     return false;
   }
+  // A number near the largest double can pass it in SI units.
+  if (!std::isfinite(value * toSI)) {
+    error = fmt::format("\"{}\" is too large for {}", text, kindName(kind));
+    return false;
+  }
   quantity.value = value;
   quantity.unit = listed;
   quantity.si = value * toSI;

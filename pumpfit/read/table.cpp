@@ -16,10 +16,6 @@ namespace pumpfit {
 
 namespace {
 
-// The most pairs one table may hold: far above any logger record, well below what would
-// exhaust memory.
-constexpr std::size_t kMaxTablePairs = 2'000'000;
-
 // One field of a line: its text (without blanks around it or the quotes of a quoted field)
 // and the 1-based column where it starts.
 struct Field {
@@ -556,6 +552,47 @@ void warnLeftOut(const std::string& fileName, const LeftOut& leftOut, const char
                                  one ? ", on line" : ", the first on line", leftOut.firstLine));
 }
 
+bool checkTimeOrder(std::vector<Point>& points, const std::vector<int>& timeColumns,
+                    const std::string& fileName, TimeUnit unit, std::vector<std::string>& warnings,
+                    InputError& error) {
+  const auto shown = [&](double seconds) {
+    return fmt::format("{:g} {}", seconds / secondsPer(unit), timeUnitWord(unit));
+  };
+  // The pairs kept move up in place: a logger's table may hold millions.
+  std::size_t kept = 0;
+  LeftOut repeated;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point point = points[i];
+    if (kept == 0 || point.time > points[kept - 1].time) {
+      points[kept++] = point;
+      continue;
+    }
+    const Point& before = points[kept - 1];
+    const int column = i < timeColumns.size() ? timeColumns[i] : 0;
+    if (point.time < before.time) {
+      error = {fileName, point.line, column,
+               fmt::format("the time goes back: {} here, {} on line {}", shown(point.time),
+                           shown(before.time), before.line)};
+      return false;
+    }
+    if (point.drawdown != before.drawdown) {
+      error = {fileName, point.line, column,
+               fmt::format("the time {} is also on line {}, with another level", shown(point.time),
+                           before.line)};
+      return false;
+    }
+    repeated.add(point.line);
+  }
+  if (repeated.count > 0) {
+    const bool one = repeated.count == 1;
+    warnings.push_back(fmt::format("{}: {} {} the pair before exactly, used once{} {}", fileName,
+                                   repeated.count, one ? "pair repeats" : "pairs repeat",
+                                   one ? ", on line" : ", the first on line", repeated.firstLine));
+  }
+  points.resize(kept);
+  return true;
+}
+
 bool parseColumnRef(std::string_view text, ColumnRef& column) {
   const std::size_t comma = text.find(',');
   if (comma != std::string_view::npos) {
@@ -625,6 +662,7 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
   }
   if (!reader.decideDateOrder(header ? nullptr : &fields)) return false;
   std::vector<Point> points;
+  std::vector<int> timeColumns;
   LeftOut early;
   LeftOut notPositive;
   RowsBefore before;
@@ -647,6 +685,7 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
     point.number = dataLines;
     if (options.keepEveryRow && points.size() < kMaxTablePairs) {
       points.push_back(point);
+      timeColumns.push_back(timeField.column);
     } else if (options.keepEveryRow) {
       return reader.fail(1, fmt::format("more than {} pairs", kMaxTablePairs));
     } else if (point.time <= 0.0) {
@@ -663,12 +702,15 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
         return reader.fail(1, fmt::format("more than {} pairs", kMaxTablePairs));
       }
       points.push_back(point);
+      timeColumns.push_back(timeField.column);
     }
   }
   if (dataLines == 0) {
     error = {fileName, 0, 0, "no time-drawdown pairs in the table"};
     return false;
   }
+  std::vector<std::string> found;
+  if (!checkTimeOrder(points, timeColumns, fileName, reader.timeUnit, found, error)) return false;
   std::vector<std::string> notes;
   std::vector<std::string> staticWarnings;
   if (options.staticAuto && !applyStaticFound(before, reader.levelKind, reader.lengthUnit, fileName,
@@ -678,6 +720,7 @@ bool parseTable(std::string_view text, const std::string& fileName, const TableO
   warnings.insert(warnings.end(), staticWarnings.begin(), staticWarnings.end());
   warnLeftOut(fileName, early, kBeforeStart, warnings);
   warnLeftOut(fileName, notPositive, kNotPositive, warnings);
+  warnings.insert(warnings.end(), found.begin(), found.end());
   well.points = std::move(points);
   well.timeUnit = reader.timeUnit;
   well.lengthUnit = reader.lengthUnit;

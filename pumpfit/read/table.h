@@ -16,6 +16,10 @@
 
 namespace pumpfit {
 
+// The most pairs one table may hold: far above any logger record, well below what would
+// exhaust memory.
+inline constexpr std::size_t kMaxTablePairs = 2'000'000;
+
 // A column: a 1-based number, or a header name (compared without regard to case, with or
 // without its unit in brackets). A time may stand in two columns, a date and a time of day:
 // the second is then `clock`.
@@ -78,6 +82,16 @@ void warnLeftOut(const std::string& fileName, const LeftOut& leftOut, const char
                  std::vector<std::string>& warnings);
 inline constexpr const char* kBeforeStart = "at or before the start of pumping";
 inline constexpr const char* kNotPositive = "with a drawdown of zero or less";
+
+// Times must not go back: a pair whose time is before the time of the pair before it, or that
+// has the time of the pair before it with another drawdown, is refused naming both lines; a
+// pair that repeats the one before it exactly is left out (it is the same reading twice), with
+// one warning of their count and the first line. `timeColumns`, when not empty, gives the
+// column of each pair's time for the place of the fault. Times are shown in `unit`. After a
+// refusal `points` is of no use.
+bool checkTimeOrder(std::vector<Point>& points, const std::vector<int>& timeColumns,
+                    const std::string& fileName, TimeUnit unit, std::vector<std::string>& warnings,
+                    InputError& error);
 
 // Reads the pairs of a table into `well.points` (SI units; `line` and `number` set, `number`
 // counting every data line) and sets `well.timeUnit` and `well.lengthUnit`. Pairs with a

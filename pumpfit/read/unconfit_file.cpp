@@ -169,6 +169,8 @@ bool readUnconfitDataFile(std::string_view text, const std::string& fileName, Te
     else
       well.points.push_back(point);
   }
+  std::vector<std::string> repeats;
+  if (!checkTimeOrder(well.points, {}, fileName, well.timeUnit, repeats, error)) return false;
   Test read;
   read.name = fileName;
   read.source = fileName;
@@ -176,6 +178,7 @@ bool readUnconfitDataFile(std::string_view text, const std::string& fileName, Te
   read.thickness = static_cast<double>(data.thickness) * units.metresPerRadius;
   warnLeftOut(fileName, early, kBeforeStart, read.warnings);
   warnLeftOut(fileName, notPositive, kNotPositive, read.warnings);
+  read.warnings.insert(read.warnings.end(), repeats.begin(), repeats.end());
   read.wells.push_back(std::move(well));
   test = std::move(read);
   return true;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/numbers.h"
+#include "read/input_error.h"
 #include "read/quantity.h"
 
 namespace pumpfit {
@@ -225,8 +226,20 @@ bool hasBeta(const Model* model) {
 
 std::string formatReport(const ReadTest& read, const FitResult& result,
                          const ReportExtras& extras) {
-  return testSection(read, result) + fitSection(result) + correlationSection(result) +
-         wellsSection(read, result, extras) + warningsSection(read, result);
+  const std::string report = testSection(read, result) + fitSection(result) +
+                             correlationSection(result) + wellsSection(read, result, extras) +
+                             warningsSection(read, result);
+  // Names and warnings quote the files and the arguments: each line is shown escaped, so that
+  // it stays one line and a terminal takes no command from it.
+  std::string shown;
+  for (std::size_t at = 0; at < report.size();) {
+    std::size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    shown += escapeControls(std::string_view(report).substr(at, end - at));
+    if (end < report.size()) shown += '\n';
+    at = end + 1;
+  }
+  return shown;
 }
 
 std::string formatJson(const FitResult& result) {
@@ -239,6 +252,8 @@ std::string formatJson(const FitResult& result) {
     p["ci95"] = e.determined && !e.fixed ? Json::array({e.ci95Low, e.ci95High}) : Json(nullptr);
     p["determined"] = e.determined;
     p["fixed"] = e.fixed;
+    // Only where it applies, so that the other parameters read as they always have.
+    if (!e.atBound.empty()) p["at_bound"] = e.atBound;
     parameters[e.name] = p;
   }
   Json wells = Json::array();
@@ -259,7 +274,9 @@ std::string formatJson(const FitResult& result) {
   document["converged"] = result.converged;
   document["parameters"] = parameters;
   document["wells"] = wells;
-  return document.dump(2) + "\n";
+  // Names come from the files and the command line, in whatever bytes they were given; JSON
+  // holds Unicode, so a byte that is not UTF-8 is written as U+FFFD.
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string formatResidualTable(const Test& test, const FitResult& result) {

@@ -25,7 +25,8 @@ struct ReportExtras {
 };
 
 // The report: the test, the model, each parameter with its interval and unit, the fit
-// statistics, the wells, and every warning of the reading and the fit.
+// statistics, the wells, and every warning of the reading and the fit; control bytes of the
+// names and warnings shown escaped (escapeControls).
 std::string formatReport(const ReadTest& read, const FitResult& result, const ReportExtras& extras);
 
 // The JSON document: model, points_used, rmse, residuals, converged, parameters (value,

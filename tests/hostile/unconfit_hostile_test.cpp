@@ -249,30 +249,14 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileDataFile,
 
 // ---- Huge and growing files ------------------------------------------------------------------
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 constexpr off_t kSixteenGigabytes = off_t{16} << 30;
 
 // A reader that took a whole huge file into memory would run out of it here rather than take
-// the machine's; the sanitizer's own allocator, which reserves far more address space, is
-// bounded by its option instead.
+// the machine's.
 ChildSetup boundedMemory() {
   ChildSetup setup;
   setup.timeLimitSeconds = 60;
-  if (kAddressSanitizer) {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    setup.environment.push_back(std::string("ASAN_OPTIONS=") +
-                                (options != nullptr ? std::string(options) + ":" : "") +
-                                "max_allocation_size_mb=256:allocator_may_return_null=1");
-  } else {
-    setup.memoryLimit = long{1} << 30;
-  }
+  limitChildMemory(setup, long{1} << 30, long{256} << 20);
   return setup;
 }
 

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -246,4 +248,28 @@ ChildRun runChild(const std::string& binary, std::string_view input, const Child
       break;
   }
   return runOnFiles(binary, input, setup);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+bool addressSanitizerBuild() {
+  return kAddressSanitizer;
+}
+
+void limitChildMemory(ChildSetup& setup, long bytes, long largestAllocation) {
+  if (!kAddressSanitizer) {
+    setup.memoryLimit = bytes;
+    return;
+  }
+  const char* options = std::getenv("ASAN_OPTIONS");
+  setup.environment.push_back(std::string("ASAN_OPTIONS=") +
+                              (options != nullptr ? std::string(options) + ":" : "") +
+                              "max_allocation_size_mb=" + std::to_string(largestAllocation >> 20) +
+                              ":allocator_may_return_null=1");
 }

@@ -55,5 +55,16 @@ struct ChildRun {
 // user. False when the rights could not be dropped.
 bool dropSuperuserRights();
 
+// Whether the programs are built with AddressSanitizer, whose allocator reserves far more
+// address space than a program uses, so that a bound of it tells nothing of the program.
+bool addressSanitizerBuild();
+
+// Bounds the child's memory to `bytes` of address space, so that a program that took a huge
+// file into memory runs out of it rather than take the machine's. Under AddressSanitizer, whose
+// allocator reserves far more address space than the program uses, its option bounds each
+// allocation to `largestAllocation` instead (and a refused one returns null, as the limit
+// would).
+void limitChildMemory(ChildSetup& setup, long bytes, long largestAllocation);
+
 // Runs `binary` with `setup.arguments` (none by default) on `input`.
 ChildRun runChild(const std::string& binary, std::string_view input, const ChildSetup& setup = {});

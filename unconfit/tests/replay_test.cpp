@@ -146,6 +146,10 @@ const std::vector<ReplayCase>& replayCases() {
                                 "\"ACRE FEET PER DAY\",2",
                                 "1,55"})}}},
       {"new path: feet and inches, time of day", {{"new_feet_inches_clock", 3}}, {}, {}},
+      {"new path: clock times of 37 digits and more answered Overflow and asked again",
+       {{"clock_overflow", 3}},
+       {},
+       {}},
       {"new path: no pairs at all",
        {{"no_pairs", 3}},
        {},
@@ -261,6 +265,17 @@ TEST(ReplayFiles, FeetAndInchesAndTimeOfDayAreSavedInDecimalFeetAndDays) {
   // 08:15:30 and 08:30:00 after a start at 08:00:00, in days.
   EXPECT_NEAR(test.time[1] * 1440.0f, 15.5f, 0.01f);
   EXPECT_NEAR(test.time[2] * 1440.0f, 30.0f, 0.01f);
+}
+
+// The session of FI.DAT with a starting time and two pair times typed first as clock times of
+// 37 and 38 digits, whose elapsed time is not finite: each is asked again, and the file saved
+// is the one without them, no time of it NaN.
+TEST(ReplayFiles, ClockTimesWithoutAnElapsedTimeLeaveTheFileAsWithoutThem) {
+  ScratchFolder folder;
+  ASSERT_EQ(runReplay("new_feet_inches_clock").status, 3);
+  ASSERT_EQ(runReplay("clock_overflow").status, 3);
+  EXPECT_EQ(readBytes("CO.DAT"), readBytes("FI.DAT"));
+  EXPECT_EQ(readBytes("CO.DAT").find("NAN"), std::string::npos);
 }
 
 TEST(ReplayFiles, SavedFileLoadsAndSavesAgainUnchanged) {

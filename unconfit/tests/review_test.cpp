@@ -109,6 +109,33 @@ TEST_F(Review, EntryRefusesReadingsOfZeroOrLessAndAsksThePairAgain) {
       << rows;
 }
 
+// A clock time of 37 digits is within single precision, but its x * 100 is not: its elapsed
+// time would be NaN, saved as "NAN" and read back as 0. It is answered as any number out of
+// range is, and the same question is asked again; in minutes the same number is a time.
+TEST_F(Review, EntryRefusesAClockTimeWithoutAnElapsedTime) {
+  for (int choice : {5, 6}) {
+    answers.timeChoice = choice;
+    test = cannedTestParameters();
+    screen = blankScreen();
+    pushKeys("1E37<Enter>105.3015<Enter>25<Enter><Enter>");
+    enterDataPairs(screen, test, answers);
+    EXPECT_EQ(test.pairCount, 1) << choice;
+    EXPECT_EQ(test.time[1], 105.3015f) << choice;
+    EXPECT_EQ(memoryKeysLeft(), 0) << choice;
+    const std::string rows = screenRows(screen);
+    EXPECT_NE(rows.find("TIME               ? 1E37\nOverflow\n?Redo from start\n"
+                        "TIME               ? 105.3015\nDEPTH OR ELEVATION ? 25\n"),
+              std::string::npos)
+        << rows;
+  }
+  answers.timeChoice = 1;
+  test = cannedTestParameters();
+  pushKeys("1E37<Enter>25<Enter><Enter>");
+  enterDataPairs(screen, test, answers);
+  EXPECT_EQ(test.pairCount, 1);
+  EXPECT_EQ(test.time[1], 1e37f);
+}
+
 TEST_F(Review, EntryTakesReadingsAsFeetAndInches) {
   answers.lengthChoice = 2;
   pushKeys("1<Enter>12.06<Enter>2<Enter>7.11<Enter><Enter>");
@@ -383,6 +410,21 @@ TEST_F(Review, EditPathConvertsOnlyTheClockTimesTypedNow) {
   EXPECT_EQ(saved.time[3], 1.22934f);  // seven digits of the file
   convertClockTimes(test, answers);    // a second pass finds nothing to convert
   EXPECT_EQ(test.time[3], clockTimeToDays(105.3015f));
+}
+
+// A corrected clock time is refused as an entered one is, and asked again.
+TEST_F(Review, ACorrectedClockTimeWithoutAnElapsedTimeIsAskedAgain) {
+  answers.timeChoice = 5;
+  fillPairs(1);
+  pushKeys("Y1<Enter>3E37<Enter>2<Enter>24<Enter>N");
+  listAndCorrectData(screen, test, answers);
+  EXPECT_EQ(test.time[1], 2.0f);
+  EXPECT_EQ(test.reading[1], 24.0f);
+  const std::string rows = screenRows(screen);
+  EXPECT_NE(rows.find("  CORRECT TIME ?     3E37\nOverflow\n?Redo from start\n"
+                      "  CORRECT TIME ?     2\n"),
+            std::string::npos)
+      << rows;
 }
 
 // The new path converts every time, the corrected ones included.

@@ -195,6 +195,29 @@ TEST_F(Dialogue, TimeOfDayAsksTheStartingTime) {
   EXPECT_EQ(screenRow(screen, 10), "WHAT IS STARTING TIME ( FORMAT IS DDHH.MMSS )0023.5");
 }
 
+TEST_F(Dialogue, AStartingTimeWithoutAnElapsedTimeIsAskedAgain) {
+  pushKeys(
+      "6"
+      "1E38<Enter>0023.5<Enter>");
+  chooseTimeUnit(screen, test, answers);
+  EXPECT_EQ(answers.startTime, clockTimeToDays(23.5f));
+  EXPECT_EQ(screenRow(screen, 10), "WHAT IS STARTING TIME ( FORMAT IS DDHH.MMSS )1E38");
+  EXPECT_EQ(screenRow(screen, 11), "Overflow");
+  EXPECT_EQ(screenRow(screen, 12), "?Redo from start");
+  EXPECT_EQ(screenRow(screen, 13), "WHAT IS STARTING TIME ( FORMAT IS DDHH.MMSS )0023.5");
+}
+
+// Where a clock time's elapsed time stops being finite: x * 100 past the largest float.
+TEST(ClockTimeFits, UpToWhereItsHundredfoldOverflows) {
+  EXPECT_TRUE(clockTimeFits(105.3015f));
+  EXPECT_TRUE(clockTimeFits(-105.3015f));
+  EXPECT_TRUE(clockTimeFits(0.0f));
+  EXPECT_TRUE(clockTimeFits(3.4e36f));
+  EXPECT_FALSE(clockTimeFits(3.5e36f));
+  EXPECT_FALSE(clockTimeFits(1e37f));
+  EXPECT_FALSE(clockTimeFits(-1e37f));
+}
+
 TEST_F(Dialogue, EveryMenuStoresItsLabelAndFactor) {
   pushKeys(
       "4"

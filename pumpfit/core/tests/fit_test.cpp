@@ -60,6 +60,48 @@ TEST(Theis, TheisDataGiveTheis) {
   }
 }
 
+// With every parameter fixed there is nothing to fit: the result is the model's curve at the
+// fixed values, its residuals and rms against the data, and no interval or correlation. The
+// oracle is the synthetic route's own Theis curve at those values.
+TEST(Theis, EveryParameterFixedGivesTheCurveOfTheFixedValues) {
+  const std::vector<double> times = logTimes(30, 2e5, 40);
+  const pumpfit::Test test = theisTest(1e-2, 2e-4, times);
+  FitOptions options = optionsFor("theis");
+  options.fixed = {{"T", 2e-2 * 86400}, {"S", 1e-4}};
+  const FitResult r = fitted(test, options);
+  EXPECT_TRUE(r.converged);
+  EXPECT_EQ(r.iterations, 0);
+  EXPECT_EQ(r.pointsUsed, 40);
+  EXPECT_NEAR(si(r, "T"), 2e-2, 1e-15);
+  EXPECT_NEAR(si(r, "S"), 1e-4, 1e-19);
+  for (const Estimate& e : r.parameters) {
+    EXPECT_TRUE(e.fixed && e.determined) << e.name;
+    EXPECT_TRUE(e.atBound.empty()) << e.name;
+  }
+  EXPECT_TRUE(r.correlationNames.empty());
+  const std::vector<double> curve = theisDrawdown(test, test.wells[0], 2e-2, 1e-4, times);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const double residual = std::log10(test.wells[0].points[i].drawdown / curve[i]);
+    EXPECT_NEAR(r.wells[0].residual[i], residual, 1e-7) << i;
+    sum += residual * residual;
+  }
+  EXPECT_NEAR(r.rmse, std::sqrt(sum / 40), 1e-7);
+}
+
+// With T held far too high, no S fits and S runs to the bottom of its range; the fits across
+// its range then hold both, and have nothing free.
+TEST(Theis, AParameterRunToItsBoundIsReportedSo) {
+  FitOptions options = optionsFor("theis");
+  options.fixed = {{"T", 1e3 * 86400}};
+  const FitResult r = fitted(theisTest(1e-2, 2e-4, logTimes(30, 2e5, 40)), options);
+  const Estimate& s = get(r, "S");
+  EXPECT_FALSE(s.determined);
+  EXPECT_EQ(s.atBound, "lower");
+  EXPECT_NE(s.whyNotDetermined.find("stopped at the end of its range"), std::string::npos);
+  EXPECT_TRUE(get(r, "T").atBound.empty());
+}
+
 // The automatic start must not depend on the data being near the usual values: T over four
 // decades and S over five, each recorded from u = 5 to u = 0.001.
 TEST(Theis, StartFindsFarValues) {

@@ -225,7 +225,7 @@ TEST(Input, SettingsThatDoNotGoTogetherAreRefused) {
              "--baro-time, "
              "--baro-pressure and --length-unit are for tables"},
       {{missing.c_str()}, missing + ": cannot read the file: No such file or directory"},
-      {{folder.path.c_str()}, folder.path + ": is a folder, not a file"},
+      {{folder.path.c_str()}, folder.path + ": is a folder, not a regular file"},
   };
   for (const Case& c : cases) {
     ReadTest r;
@@ -290,6 +290,33 @@ TEST(Input, TheIoneExampleHoldsTheWholePublishedTest) {
   EXPECT_DOUBLE_EQ(w.points[71].time, 4270 * 60.0);
   EXPECT_DOUBLE_EQ(w.points[71].drawdown, 4.20 * kFoot);
   EXPECT_TRUE(t.warnings.empty());
+}
+
+// What a message shows of the bytes it quotes: UTF-8 text as it is, every control byte and
+// every byte that is not UTF-8 escaped, so that the message stays one line and no terminal
+// takes a command from it.
+TEST(EscapeControls, ShowsControlsAndStrayBytesEscaped) {
+  const struct {
+    std::string text;
+    const char* shown;
+  } cases[] = {
+      {"plain 1170 gpm", "plain 1170 gpm"},
+      {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+      {std::string("a\0b", 3), "a\\0b"},
+      {"tab\tcr\rlf\n", "tab\\tcr\\rlf\\n"},
+      {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
+      {"Gr\xc3\xbcndwasser \xe2\x80\x94 \xf0\x9f\x92\xa7",
+       "Gr\xc3\xbcndwasser \xe2\x80\x94 \xf0\x9f\x92\xa7"},
+      {"c1 \xc2\x9b"
+       "2J",
+       "c1 \\u009b2J"},
+      {"latin-1 \xe9t\xe9", "latin-1 \\xe9t\\xe9"},
+      {"cut \xe2\x80", "cut \\xe2\\x80"},
+      {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+      {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escapeControls(c.text), c.shown) << c.shown;
 }
 
 }  // namespace

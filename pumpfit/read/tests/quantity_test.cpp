@@ -73,6 +73,7 @@ const RefusedCase kRefused[] = {
     {"", QuantityKind::time, "\"\" is not a time (a number and a unit)"},
     {"inf m", QuantityKind::length, "\"inf m\" is not a length (a number and a unit)"},
     {"1e999 m", QuantityKind::length, "\"1e999 m\" is not a length (a number and a unit)"},
+    {"1e305 d", QuantityKind::time, "\"1e305 d\" is too large for a time"},
     {"1.2.3 m", QuantityKind::length,
      "unknown unit \".3 m\" in \"1.2.3 m\" (units of a length: ft, m, cm, mm)"},
 };

@@ -95,6 +95,7 @@ const Sample kSamples[] = {
     {"--title", nullptr, Place::none, "Well 7", nullptr},
     {"--size", nullptr, Place::none, "800x500", nullptr},
     {"--smoothing", nullptr, Place::none, "0.5", nullptr},
+    {"--verbose", nullptr, Place::none, nullptr, nullptr},
     {"--help", nullptr, Place::none, nullptr, nullptr},
     {"--version", nullptr, Place::none, nullptr, nullptr},
     {nullptr, "name", Place::top, nullptr, "\"Ione, Colorado\""},
@@ -337,6 +338,7 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --size WxH            the PNG's size in pixels (default 1600x1000)\n"
       "  --smoothing L         the derivative of the data over at least L log cycles each\n"
       "                        side (default 0.2)\n"
+      "  --verbose             the solver library's own log lines on the standard error\n"
       "  -h, --help            this text\n"
       "  --version             the version\n"
       "\n"

@@ -202,6 +202,15 @@ const FaultCase kFaults[] = {
      "t.csv: no time-drawdown pairs in the table"},
     {"an infinite value", "1,1e999\n", inMinutesAndMetres(),
      "t.csv:1:3: the level is not a number: \"1e999\""},
+    {"a time that goes back", "1,0.2\n2,0.3\n# a note\n 1.5,0.4\n", inMinutesAndMetres(),
+     "t.csv:4:2: the time goes back: 1.5 min here, 2 min on line 2"},
+    {"a time that goes back after a repeat", "1,0.2\n2,0.3\n2,0.3\n1.5,0.4\n", inMinutesAndMetres(),
+     "t.csv:4:1: the time goes back: 1.5 min here, 2 min on line 2"},
+    {"a date-time that goes back", "2024-05-01 10:02:00,1\n2024-05-01 10:01:00,1\n",
+     since("2024-05-01 10:00:00", TimeUnit::s),
+     "t.csv:2:1: the time goes back: 60 s here, 120 s on line 1"},
+    {"the same time with another level", "time,level\n1,0.2\n2,0.3\n2,0.31\n", inMinutesAndMetres(),
+     "t.csv:4:1: the time 2 min is also on line 3, with another level"},
 };
 
 TEST(Table, FaultsArePlacedAtLineAndColumn) {
@@ -242,6 +251,30 @@ TEST(Table, PairsThatCannotBeFittedAreLeftOutWithOneWarningPerKind) {
   EXPECT_EQ(warnings[1],
             "log.csv: 2 pairs left out with a drawdown of zero or less, the first "
             "on line 3");
+}
+
+// The same reading written twice (a logger that repeats its last line on a restart) is one
+// pair, however often and wherever it is repeated, with one warning for all of them.
+TEST(Table, PairsRepeatedExactlyAreUsedOnce) {
+  Well well;
+  std::vector<std::string> warnings;
+  InputError error;
+  ASSERT_TRUE(parseTable("1,0.2\n2,0.3\n2,0.30\n2,0.3\n3,0.4\n4,0.5\n4,0.5\n", "log.csv",
+                         inMinutesAndMetres(), well, warnings, error))
+      << formatInputError(error);
+  std::vector<int> lines;
+  for (const Point& point : well.points) lines.push_back(point.line);
+  EXPECT_EQ(lines, (std::vector<int>{1, 2, 5, 6}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0],
+            "log.csv: 3 pairs repeat the pair before exactly, used once, the first "
+            "on line 3");
+  warnings.clear();
+  ASSERT_TRUE(parseTable("1,0.2\n1,0.2\n", "log.csv", inMinutesAndMetres(), well, warnings, error));
+  EXPECT_EQ(well.points.size(), 1u);
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "log.csv: 1 pair repeats the pair before exactly, used once, on line 2"}));
 }
 
 TEST(Table, StampsAtOrBeforeTheStartAreLeftOut) {

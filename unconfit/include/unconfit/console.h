@@ -130,6 +130,10 @@ std::string readAnswerLine(Screen& screen);
 // "?Redo from start" (with "Overflow" first) until the line holds one value of the kind.
 std::string askText(Screen& screen, std::string_view question);
 float askReal(Screen& screen, std::string_view question, bool withMark = false);
+// askReal, where a number that `fits` refuses is answered as a number out of range is:
+// "Overflow", "?Redo from start", and the question again.
+float askRealThatFits(Screen& screen, std::string_view question, bool withMark,
+                      bool (*fits)(float));
 int askWhole(Screen& screen, std::string_view question, bool withMark = false);
 
 }  // namespace unconfit

@@ -7,6 +7,8 @@
 // "Disk Write Protect", ...), for the caller to end the run with.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 
@@ -20,6 +22,14 @@ std::string resolveFileName(const std::string& typedName, const std::string& lib
 // than a small one. False, with the fatal message, when it cannot be read.
 bool readTextFile(const std::string& typedName, const std::string& libraryFolder, std::size_t limit,
                   std::string& contents, std::string& message);
+
+// The two steps of readTextFile, for readers with messages of their own. openPlainFile opens
+// `path` for reading without waiting for a writer (a pipe) and gives what the open file is in
+// `info` (the caller refuses what is not a plain file); -1 with errno when it cannot.
+int openPlainFile(const std::string& path, struct stat& info);
+// Appends what the file holds from where `fd` stands until `contents` has `limit` bytes or the
+// file ends; false with errno on a fault of the read.
+bool readUpTo(int fd, std::size_t limit, std::string& contents);
 
 // Writes `contents` as the file's new text; a name of the library is refused ("Disk Write
 // Protect"), so that no folder is needed. A new file is written beside the old one and

@@ -11,6 +11,10 @@ namespace unconfit {
 
 // A pumping test holds at most 50 time-reading pairs, in slots 1 to 50; slot 0 is never used.
 constexpr int kMaxPairs = 50;
+// The most of a data file that is read: more than its format can hold (a header of 16 fields
+// and 50 pairs of 2, each field at most 255 characters; 116 fields of 512 bytes with blanks in
+// front and a line end fill 58 KiB). Bytes past it are not read: the data end there.
+inline constexpr std::size_t kDataFileReadLimit = 65536;
 constexpr int kPairSlots = kMaxPairs + 1;
 
 // The two kinds of reading a test can hold.

@@ -43,6 +43,9 @@ float feetAndInchesToFeet(float x);
 
 // A clock time typed as DDHH.MMSS (day, hours, minutes, seconds) in days since day 0, 00:00:00.
 float clockTimeToDays(float x);
+// Whether a clock time typed as DDHH.MMSS gives a finite elapsed time: one of 37 digits and
+// more gives none (its x * 100 is beyond single precision), and is refused as it is typed.
+bool clockTimeFits(float x);
 
 // With time choice 5 or 6, turns every marked time of pairs 1..pairCount from a clock time into
 // elapsed days (since `startTime` with choice 6) and clears its mark, so that no time is

@@ -67,8 +67,9 @@ std::string export_(int rows) {
       "Serial Number: 552210\nProject: MW-2\nLocation,\"North field\"\n\n"
       "Date and Time,Seconds,Pressure (psi),Temperature (C)\n,sec,psi,C\n";
   for (int k = 1; k <= rows; ++k) {
-    text += fmt::format("05/13/2024 {:02}:{:02}:{:02},{},{:.4f},12.1\n", 10 + k / 3600 % 12,
-                        k / 60 % 60, k % 60, k, 7.5 - k * 1e-6);
+    const int t = 10 * 3600 + k;  // a reading a second from 10:00 on 13 May
+    text += fmt::format("05/{}/2024 {:02}:{:02}:{:02},{},{:.4f},12.1\n", 13 + t / 86400,
+                        t / 3600 % 24, t / 60 % 60, t % 60, k, 7.5 - k * 1e-6);
   }
   return text;
 }

@@ -294,7 +294,14 @@ bool readBaro(const WellSettings& s, FileTexts& files, TableOptions& options, Ai
   baro.level = s.baroPressure.value_or(ColumnRef{2, "", 0, ""});
   baro.pressureUnit = std::nullopt;
   baro.skip = -1;
-  if (!readAirPressure(*text, *s.baro, baro, air, error)) {
+  bool read = readAirPressure(*text, *s.baro, baro, air, error);
+  // The level's time column by name, else the barometric table's first.
+  if (!read && !s.baroTime && !options.time.name.empty()) {
+    baro.time = ColumnRef{1, "", 0, ""};
+    InputError again;
+    read = readAirPressure(*text, *s.baro, baro, air, again);
+  }
+  if (!read) {
     if (sheet) placeInSheet(*sheet, error);
     return false;
   }

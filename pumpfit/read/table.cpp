@@ -255,6 +255,16 @@ struct TableReader {
     if (options.start) {
       double stamp = 0.0;
       if (!stampSeconds(field.text, stamp)) {
+        // A date that reads in the other order: the column mixes the two.
+        const DateOrder other = dateOrder == DateOrder::mdy   ? DateOrder::dmy
+                                : dateOrder == DateOrder::dmy ? DateOrder::mdy
+                                                              : DateOrder::unknown;
+        if (other != DateOrder::unknown && parseStamp(field.text, other, stamp)) {
+          return fail(field.column,
+                      fmt::format("the dates mix month-first and day-first forms: \"{}\" is not "
+                                  "{} like the dates before it",
+                                  field.text, dateOrder == DateOrder::mdy ? "MM/DD" : "DD/MM"));
+        }
         return fail(field.column,
                     fmt::format("not a date-time (YYYY-MM-DD hh:mm:ss): \"{}\"", field.text));
       }

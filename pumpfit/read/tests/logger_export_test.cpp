@@ -294,7 +294,8 @@ TEST(LoggerExport, WhatCannotBeReadIsRefusedWithItsPlace) {
       {"dates of both orders",
        "Date Time,Level\n05/13/2024 10:00:30,0.1\n13/05/2024 10:01:30,0.2\n",
        named(stamps(), "Date Time", "Level"),
-       "x.csv:3:1: not a date-time (YYYY-MM-DD hh:mm:ss): \"13/05/2024 10:01:30\""},
+       "x.csv:3:1: the dates mix month-first and day-first forms: \"13/05/2024 10:01:30\" is "
+       "not MM/DD like the dates before it"},
       {"a pressure read as an elevation", "t,p [psi]\n1,7.1\n2,7.0\n", elevation,
        "x.csv:1:3: the level column holds a pressure in psi (its header says so): give "
        "--level-kind pressure"},

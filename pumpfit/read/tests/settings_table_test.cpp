@@ -305,7 +305,7 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --baro FILE           a barometric logger's table: its air pressure is taken off an\n"
       "                        absolute transducer's pressure\n"
       "  --baro-efficiency BE  the aquifer's barometric efficiency, 0 to 1 (default 0)\n"
-      "  --baro-time COL       the barometric table's time column (default: the level's)\n"
+      "  --baro-time COL       the barometric table's time column (default: the level's, else 1)\n"
       "  --baro-pressure COL   its pressure column (default 2)\n"
       "  --length-unit U       ft or m (default m)\n"
       "Test:\n"

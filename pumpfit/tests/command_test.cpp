@@ -276,6 +276,8 @@ TEST(CommandRecorded, TheLoggerExamplesGiveTheTransmissivityTheyWereMadeWith) {
     EXPECT_NE(run.output.find("header on line"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("the median of 120 rows before pumping"), std::string::npos);
     EXPECT_NE(run.output.find("correlated from point to point"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("points used, lag-1 autocorrelation of residuals 0."),
+              std::string::npos);
   }
 }
 

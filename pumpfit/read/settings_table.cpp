@@ -438,8 +438,8 @@ const Setting kSettings[] = {
      .form = Form::text,
      .section = Section::table,
      .argument = "NAME",
-     .help = "the sheet of a workbook (.xlsx) that holds the table (default:\n"
-             "its first)",
+     .help = "the sheet of a workbook (.xlsx, .ods) that holds the table\n"
+             "(default: its first)",
      .expected = "an empty sheet name",
      .store = toWell<&WellSettings::sheet>},
     {.option = "--baro",

@@ -267,10 +267,111 @@ bool writeTable(const std::string& xml, const std::vector<std::string>& strings,
   return true;
 }
 
+// An OpenDocument spreadsheet's sheets (content.xml): the names of its tables, and the one
+// chosen (the first, or `wanted`) as a comma table. Repeated rows and cells are written out;
+// empty ones only where a later cell needs them (a sheet ends in a million empty rows).
+bool writeOpenDocument(const std::string& xml, const std::string& wanted, SheetTable& table,
+                       std::vector<std::string>& names, std::string& why) {
+  XmlReader reader = readerOf(xml);
+  if (!reader) {
+    why = "content.xml is not XML";
+    return false;
+  }
+  bool inChosen = false, done = false, inCell = false;
+  long row = 0;           // the row the cells stand in, from 1
+  long lines = 0;         // line ends written: row N begins after N - 1
+  long rowsRepeated = 1;  // of the current row
+  int column = 0, pendingCells = 0, repeat = 1;
+  std::string value, type;
+  auto endCell = [&] {
+    if (!inCell) return;
+    inCell = false;
+    if (value.empty()) {
+      pendingCells += repeat;
+      return;
+    }
+    if (pendingCells + repeat + column > kMostColumns) return;
+    if (column == 0) {
+      table.text.append(static_cast<std::size_t>(row - 1 - lines), '\n');
+      lines = row - 1;
+    }
+    for (int k = 0; k < repeat; ++k) {
+      table.text.append(static_cast<std::size_t>(pendingCells + (column > 0 ? 1 : 0)), ',');
+      pendingCells = 0;
+      if (type == "float" || type == "percentage" || type == "currency") {
+        table.text += value;
+      } else {
+        appendQuoted(table.text, value);
+      }
+      ++column;
+    }
+  };
+  int status = 0;
+  while (!done && (status = xmlTextReaderRead(reader.get())) == 1) {
+    const int node = xmlTextReaderNodeType(reader.get());
+    const std::string name = localName(reader.get());
+    if (node == XML_READER_TYPE_ELEMENT && name == "table" && !inChosen) {
+      const std::string sheet = attribute(reader.get(), "table:name");
+      names.push_back(sheet);
+      if (table.sheet.empty() && (wanted.empty() || sheet == wanted)) {
+        table.sheet = sheet;
+        inChosen = true;
+      }
+    } else if (!inChosen) {
+      continue;
+    } else if (node == XML_READER_TYPE_END_ELEMENT && name == "table") {
+      done = true;
+    } else if (node == XML_READER_TYPE_ELEMENT && name == "table-row") {
+      endCell();
+      // The rows a repeated row stands for follow it (its cells are written once).
+      row += rowsRepeated;
+      const long repeated =
+          std::strtol(attribute(reader.get(), "table:number-rows-repeated").c_str(), nullptr, 10);
+      rowsRepeated = std::max(1L, std::min(repeated, 20'000'000L));
+      column = 0;
+      pendingCells = 0;
+      if (row > 10'000'000) {
+        why = "the sheet has more than 10 million rows";
+        return false;
+      }
+    } else if (node == XML_READER_TYPE_ELEMENT &&
+               (name == "table-cell" || name == "covered-table-cell")) {
+      endCell();
+      inCell = true;
+      type = attribute(reader.get(), "office:value-type");
+      value = type == "date" ? attribute(reader.get(), "office:date-value")
+                             : attribute(reader.get(), "office:value");
+      repeat =
+          std::max(1, std::min(kMostColumns,
+                               static_cast<int>(std::strtol(
+                                   attribute(reader.get(), "table:number-columns-repeated").c_str(),
+                                   nullptr, 10))));
+      if (xmlTextReaderIsEmptyElement(reader.get())) endCell();
+    } else if (node == XML_READER_TYPE_ELEMENT && inCell && name == "p" && type.empty()) {
+      value += innerText(reader.get());
+    } else if (node == XML_READER_TYPE_ELEMENT && inCell && name == "p" && type == "string" &&
+               value.empty()) {
+      value = innerText(reader.get());
+    } else if (node == XML_READER_TYPE_END_ELEMENT &&
+               (name == "table-cell" || name == "covered-table-cell")) {
+      endCell();
+    }
+  }
+  endCell();
+  if (status < 0) {
+    why = "content.xml does not parse";
+    return false;
+  }
+  table.text += '\n';
+  return true;
+}
+
 }  // namespace
 
 bool isWorkbookName(const std::string& path) {
-  return asciicase::equalsIgnoringCase(std::filesystem::path(path).extension().string(), ".xlsx");
+  const std::string extension = std::filesystem::path(path).extension().string();
+  return asciicase::equalsIgnoringCase(extension, ".xlsx") ||
+         asciicase::equalsIgnoringCase(extension, ".ods");
 }
 
 std::string columnLetters(int column) {
@@ -303,6 +404,20 @@ bool readWorkbook(std::string_view bytes, const std::string& fileName, const std
   bool missing = false;
   std::vector<SheetEntry> sheets;
   SheetTable read;
+  if (readPart(archive.get(), "content.xml", xml, missing, why)) {
+    // An OpenDocument spreadsheet (.ods): its dates are ISO 8601 texts, its numbers as stored.
+    std::vector<std::string> names;
+    if (!writeOpenDocument(xml, sheet, read, names, why)) return fail(why);
+    if (read.sheet.empty() && !sheet.empty()) {
+      std::string listed;
+      for (const std::string& name : names)
+        listed += fmt::format("{}\"{}\"", listed.empty() ? "" : ", ", name);
+      return fail(fmt::format("no sheet \"{}\" (the workbook has {})", sheet, listed));
+    }
+    if (names.empty()) return fail("the workbook has no sheet");
+    table = std::move(read);
+    return true;
+  }
   if (!readPart(archive.get(), "xl/workbook.xml", xml, missing, why)) return fail(why);
   if (!readSheets(xml, sheets, read.base1904)) return fail("xl/workbook.xml does not parse");
   if (sheets.empty()) return fail("the workbook has no sheet");

@@ -1,8 +1,8 @@
-// Spreadsheets as consultants receive them: an Office Open XML workbook (.xlsx), a zip of XML
-// parts, read with libzip and libxml2. One sheet is turned into the text of a comma table, a
-// line per row (row N on line N, so that the table reader's places are the sheet's), numbers
-// as the cells store them (dates are serial days) and texts in quotes; the table reader then
-// reads it as any export.
+// Spreadsheets as consultants receive them: an Office Open XML workbook (.xlsx) or an
+// OpenDocument spreadsheet (.ods), each a zip of XML parts, read with libzip and libxml2. One sheet
+// is turned into the text of a comma table, a line per row (row N on line N, so that the table
+// reader's places are the sheet's), numbers as the cells store them (dates are serial days) and
+// texts in quotes; the table reader then reads it as any export.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace pumpfit {
 
-// Whether a path names a workbook: FILE.xlsx, in any case.
+// Whether a path names a workbook: FILE.xlsx or FILE.ods, in any case.
 bool isWorkbookName(const std::string& path);
 
 struct SheetTable {
@@ -21,7 +21,8 @@ struct SheetTable {
   bool base1904 = false;  // the workbook's serial days count from 1904
 };
 
-// The sheet `sheet` of a workbook (its first when empty) as a table. False with a message
+// The sheet `sheet` of a workbook (its first when empty) as a table; an .ods's dates are its
+// ISO 8601 texts. False with a message
 // naming the file: not a zip, a part missing, XML that does not parse, no such sheet (the
 // message lists those there are), a part too large.
 bool readWorkbook(std::string_view bytes, const std::string& fileName, const std::string& sheet,

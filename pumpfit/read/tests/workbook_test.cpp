@@ -87,6 +87,31 @@ TEST(Workbook, TheFirstSheetWhenNoneIsNamed) {
   EXPECT_EQ(well.points[1].drawdown, 0.38);
 }
 
+TEST(Workbook, AnOpenDocumentSheetReadsToThePairs) {
+  Sheet sheet{"Levels", {{"s:Serial Number", "n:552210"}, {}, {"s:Date Time", "", "s:Level (m)"}}};
+  for (const auto& [t, s] : kPairs) {
+    const double at = start() + t;
+    const auto seconds = static_cast<long>(at);
+    const long day = seconds / 86400 - 19856;  // days after 2024-05-13
+    sheet.rows.push_back({fmt::format("d:2024-05-{:02}T{:02}:{:02}:{:02}", 13 + day,
+                                      seconds / 3600 % 24, seconds / 60 % 60, seconds % 60),
+                          "", fmt::format("n:{}", s)});
+  }
+  const std::string bytes = workbook_writer::openDocumentBytes({{"Notes", {{"s:nothing"}}}, sheet});
+  Well well;
+  InputError error;
+  ASSERT_TRUE(readSheet(bytes, "Levels", stamps(), well, error)) << formatInputError(error);
+  ASSERT_EQ(well.points.size(), kPairs.size());
+  for (std::size_t i = 0; i < kPairs.size(); ++i) {
+    EXPECT_NEAR(well.points[i].time, kPairs[i].first, 1e-9);
+    EXPECT_EQ(well.points[i].drawdown, kPairs[i].second);
+    EXPECT_EQ(well.points[i].line, static_cast<int>(i) + 4);
+  }
+  EXPECT_FALSE(readSheet(bytes, "Data", stamps(), well, error));
+  EXPECT_EQ(formatInputError(error),
+            "book.xlsx: no sheet \"Data\" (the workbook has \"Notes\", \"Levels\")");
+}
+
 TEST(Workbook, FaultsNameTheSheetAndTheCell) {
   Sheet bad = loggerSheet(false);
   bad.rows[5][1] = "i:n/a";

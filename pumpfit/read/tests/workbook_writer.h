@@ -68,6 +68,82 @@ inline std::string sheetXml(const Sheet& sheet, std::vector<std::string>& string
   return xml + "</sheetData></worksheet>";
 }
 
+// A zip of the given parts, written in memory.
+inline std::string zipOf(const std::vector<std::pair<std::string, std::string>>& parts) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  zip_source_keep(buffer);
+  for (const auto& [name, text] : parts) {
+    zip_source_t* part = zip_source_buffer(archive, text.data(), text.size(), 0);
+    zip_file_add(archive, name.c_str(), part, ZIP_FL_OVERWRITE);
+  }
+  zip_close(archive);
+  std::string bytes;
+  zip_source_open(buffer);
+  zip_source_seek(buffer, 0, SEEK_END);
+  const zip_int64_t size = zip_source_tell(buffer);
+  zip_source_seek(buffer, 0, SEEK_SET);
+  bytes.resize(static_cast<std::size_t>(size));
+  zip_source_read(buffer, bytes.data(), static_cast<zip_uint64_t>(size));
+  zip_source_close(buffer);
+  zip_source_free(buffer);
+  zip_error_fini(&error);
+  return bytes;
+}
+
+// An OpenDocument spreadsheet (.ods) of the given sheets: "n:" cells are floats, "d:" dates
+// (ISO 8601), others strings; a run of equal cells is written once, repeated, and the sheet
+// ends in a block of a million empty rows, as spreadsheet programs write it.
+inline std::string openDocumentBytes(const std::vector<Sheet>& sheets) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+      "<office:spreadsheet>";
+  for (const Sheet& sheet : sheets) {
+    xml += fmt::format("<table:table table:name=\"{}\">", escaped(sheet.name));
+    for (const auto& row : sheet.rows) {
+      xml += "<table:table-row>";
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        std::size_t same = 1;
+        while (c + same < row.size() && row[c + same] == row[c]) ++same;
+        const std::string repeated =
+            same > 1 ? fmt::format(" table:number-columns-repeated=\"{}\"", same) : "";
+        const std::string& cell = row[c];
+        if (cell.empty()) {
+          xml += "<table:table-cell" + repeated + "/>";
+        } else if (cell[0] == 'n') {
+          xml += fmt::format(
+              "<table:table-cell office:value-type=\"float\" office:value=\"{}\"{}>"
+              "<text:p>{}</text:p></table:table-cell>",
+              cell.substr(2), repeated, cell.substr(2));
+        } else if (cell[0] == 'd') {
+          xml += fmt::format(
+              "<table:table-cell office:value-type=\"date\" "
+              "office:date-value=\"{}\"{}><text:p>x</text:p></table:table-cell>",
+              cell.substr(2), repeated);
+        } else {
+          xml += fmt::format(
+              "<table:table-cell office:value-type=\"string\"{}><text:p>{}"
+              "</text:p></table:table-cell>",
+              repeated, escaped(cell.substr(2)));
+        }
+        c += same - 1;
+      }
+      xml += "</table:table-row>";
+    }
+    xml +=
+        "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell "
+        "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>";
+  }
+  xml += "</office:spreadsheet></office:body></office:document-content>";
+  return zipOf(
+      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", xml}});
+}
+
 // The bytes of a workbook of the given sheets.
 inline std::string workbookBytes(const std::vector<Sheet>& sheets, bool base1904 = false) {
   std::vector<std::pair<std::string, std::string>> parts;
@@ -100,28 +176,7 @@ inline std::string workbookBytes(const std::vector<Sheet>& sheets, bool base1904
   parts.push_back({"[Content_Types].xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
                    "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"});
-  // Written into memory: a zip source on a growing buffer.
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  zip_source_keep(buffer);
-  for (const auto& [name, text] : parts) {
-    zip_source_t* part = zip_source_buffer(archive, text.data(), text.size(), 0);
-    zip_file_add(archive, name.c_str(), part, ZIP_FL_OVERWRITE);
-  }
-  zip_close(archive);
-  std::string bytes;
-  zip_source_open(buffer);
-  zip_source_seek(buffer, 0, SEEK_END);
-  const zip_int64_t size = zip_source_tell(buffer);
-  zip_source_seek(buffer, 0, SEEK_SET);
-  bytes.resize(static_cast<std::size_t>(size));
-  zip_source_read(buffer, bytes.data(), static_cast<zip_uint64_t>(size));
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  zip_error_fini(&error);
-  return bytes;
+  return zipOf(parts);
 }
 
 }  // namespace pumpfit::workbook_writer

@@ -1,5 +1,6 @@
 #include "read/date_forms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -197,6 +198,8 @@ DateOrder DateOrderEvidence::decided() const {
 }
 
 bool parseElapsed(std::string_view text, double& seconds) {
+  // h:mm alone could as well be mm:ss: the seconds must be there.
+  if (std::count(text.begin(), text.end(), ':') != 2) return false;
   std::size_t at = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) ++at;

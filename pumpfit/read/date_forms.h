@@ -41,7 +41,7 @@ struct DateOrderEvidence {
 
 // Elapsed time as a logger's clock writes it: h:mm:ss or h:mm:ss.fff (hours may pass 24),
 // or d hh:mm:ss (days, blanks, then the clock), optionally with a leading "-". Minutes and
-// seconds 0-59. False for any other text.
+// seconds 0-59; the seconds must be given (h:mm could be mm:ss). False for any other text.
 bool parseElapsed(std::string_view text, double& seconds);
 
 // Seconds from 1970-01-01 00:00 of a spreadsheet's serial day number: days since 1899-12-30

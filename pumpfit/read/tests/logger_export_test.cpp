@@ -419,7 +419,8 @@ TEST(DateForms, EachFormReadsToItsSeconds) {
   EXPECT_EQ(s, 2 * 86400 + 3 * 3600);
   EXPECT_TRUE(parseElapsed("-0:01:30", s));
   EXPECT_EQ(s, -90.0);
-  for (const char* bad : {"1:60:00", "1 24:00:00", "1:2:3", "a:00:00", "1 2 03:00:00", ""}) {
+  for (const char* bad :
+       {"1:60:00", "1 24:00:00", "1:2:3", "a:00:00", "1 2 03:00:00", "", "1:30", "1 02:00"}) {
     EXPECT_FALSE(parseElapsed(bad, s)) << bad;
   }
   // 1 January 1970 as the two bases count it.

@@ -291,7 +291,8 @@ bool writeOpenDocument(const std::string& xml, const std::string& wanted, SheetT
       return;
     }
     if (pendingCells + repeat + column > kMostColumns) return;
-    if (column == 0) {
+    // A cell outside any row (row 0) stands on the first line.
+    if (column == 0 && row - 1 > lines) {
       table.text.append(static_cast<std::size_t>(row - 1 - lines), '\n');
       lines = row - 1;
     }

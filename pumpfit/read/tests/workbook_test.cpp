@@ -112,6 +112,23 @@ TEST(Workbook, AnOpenDocumentSheetReadsToThePairs) {
             "book.xlsx: no sheet \"Data\" (the workbook has \"Notes\", \"Levels\")");
 }
 
+// A cell that stands outside any row (a damaged sheet) is read onto the first line, not
+// before it.
+TEST(Workbook, ACellOutsideARowStandsOnTheFirstLine) {
+  const std::string content =
+      "<office:document-content xmlns:office=\"o\" xmlns:table=\"t\" xmlns:text=\"x\">"
+      "<office:body><office:spreadsheet><table:table table:name=\"S\"><table:table-cell "
+      "office:value-type=\"float\" office:value=\"1\"/><table:table-cell "
+      "office:value-type=\"float\" office:value=\"0.5\"/></table:table>"
+      "</office:spreadsheet></office:body></office:document-content>";
+  SheetTable table;
+  InputError error;
+  ASSERT_TRUE(
+      readWorkbook(workbook_writer::zipOf({{"content.xml", content}}), "b.ods", "", table, error))
+      << formatInputError(error);
+  EXPECT_EQ(table.text, "1,0.5\n");
+}
+
 TEST(Workbook, FaultsNameTheSheetAndTheCell) {
   Sheet bad = loggerSheet(false);
   bad.rows[5][1] = "i:n/a";

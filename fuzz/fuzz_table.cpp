@@ -1,4 +1,5 @@
-// The table reader of pumpfit on any bytes, with the options chosen by the first byte. It must
+// The table reader of pumpfit on any bytes, with the options chosen by the first byte: the
+// header finder, every form of date-time and elapsed time, the static level found. It must
 // not crash, hang or read past its input. A refused table names its place and leaves the well
 // as it was; every pair of a taken one can be fitted (positive, finite time and drawdown, in
 // line order, times only going up), and the pairs written out as a plain table read back to the
@@ -35,6 +36,13 @@ pumpfit::TableOptions optionsFrom(std::uint8_t choice) {
   }
   options.timeUnit = static_cast<pumpfit::TimeUnit>((choice >> 5) & 3);
   options.lengthUnit = (choice & 128) ? pumpfit::LengthUnit::ft : pumpfit::LengthUnit::m;
+  // A logger's export: the day order given or left to the data, the static level from the
+  // rows before pumping, an elapsed clock shifted, lines skipped, a pressure in psi.
+  options.dateOrder = static_cast<pumpfit::DateOrder>((choice >> 2) & 3);
+  options.staticAuto = (choice & 6) == 6;
+  options.timeOffset = (choice & 64) ? 30.0 : 0.0;
+  options.skip = (choice & 33) == 33 ? 1 : -1;
+  options.pressureUnit = pumpfit::PressureUnit::psi;
   return options;
 }
 
@@ -54,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(well.points.size() == 1 && warnings.empty(), "a refusal changes nothing");
     return 0;
   }
-  fuzzCheck(warnings.size() <= 3, "one warning per kind of pair left out");
+  fuzzCheck(warnings.size() <= 4, "one warning per kind of pair left out, one of the static level");
   int lastLine = 0;
   double lastTime = -HUGE_VAL;
   for (const pumpfit::Point& p : well.points) {

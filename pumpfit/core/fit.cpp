@@ -9,9 +9,11 @@
 #include <cmath>
 #include <memory>
 
+#include "core/autocorrelation.h"
 #include "core/fit_start.h"
 #include "core/models/shared.h"
 #include "core/statistics.h"
+#include "core/thinning.h"
 #include "core/thread_pool.h"
 
 namespace pumpfit {
@@ -425,6 +427,38 @@ Estimate estimateOf(const FitProblem& f, const Optimum& o, const LinearStatistic
   return e;
 }
 
+// Residuals correlated from point to point carry fewer independent points than they number:
+// the covariance grows by n / n_eff and the quantile of t takes n_eff - rank degrees of
+// freedom (autocorrelation.h), with a warning per well that says so.
+void widenForCorrelation(const FitProblem& f, const Optimum& o, LinearStatistics& stats, double& t,
+                         FitResult& result) {
+  std::vector<int> sizes;
+  for (const std::vector<int>& used : f.points) sizes.push_back(static_cast<int>(used.size()));
+  const EffectivePoints effective = effectivePoints(
+      std::span<const double>(o.residuals.data(), static_cast<std::size_t>(o.residuals.size())),
+      sizes);
+  result.autocorrelation = effective.autocorrelation;
+  result.covarianceInflation = effective.inflation;
+  if (!(effective.inflation > 1.0)) return;
+  stats.covariance *= effective.inflation;
+  const int dof = std::max(1, static_cast<int>(std::floor(effective.points)) - stats.rank);
+  t = studentQuantile(0.975, dof);
+  for (std::size_t w = 0; w < sizes.size(); ++w) {
+    const double rho = effective.autocorrelation[w];
+    if (!(rho > kCorrelatedResiduals) || sizes[w] < kDenseRecord) continue;
+    std::string warning = fmt::format(
+        "the residuals of {} are correlated from point to point (lag-1 autocorrelation {:.2f}): "
+        "the intervals hold as for {:.0f} independent points of the {} used (the covariance "
+        "inflated by a factor of {:.3g})",
+        f.test->wells[w].name, rho, effective.points, o.residuals.size(), effective.inflation);
+    // The estimates may be filled again for the same result (the fits across a range).
+    if (std::find(result.warnings.begin(), result.warnings.end(), warning) ==
+        result.warnings.end()) {
+      result.warnings.push_back(std::move(warning));
+    }
+  }
+}
+
 void fillEstimates(const FitProblem& f, const Optimum& o, const FitOptions& options,
                    FitResult& result) {
   const int p = static_cast<int>(f.model->parameters.size());
@@ -434,6 +468,7 @@ void fillEstimates(const FitProblem& f, const Optimum& o, const FitOptions& opti
   if (m > 0) {
     stats = statisticsOf(o);
     t = studentQuantile(0.975, n - stats.rank);
+    widenForCorrelation(f, o, stats, t, result);
   }
   for (int i = 0; i < p; ++i) {
     const ParameterSpec& parameter = f.model->parameters[i];
@@ -773,6 +808,45 @@ bool buildProblem(const Test& test, const FitOptions& options, const Model& mode
   return true;
 }
 
+// The problem of a dense record's search: each well of more than kThinAbove pairs in use keeps
+// kThinnedPairs of them, evenly in log time. False (and `thin` untouched) when no well is
+// dense.
+bool thinnedForSearch(const FitProblem& f, FitProblem& thin) {
+  bool dense = false;
+  for (const std::vector<double>& times : f.times) dense = dense || times.size() > kThinAbove;
+  if (!dense) return false;
+  thin = f;
+  thin.count = 0;
+  for (std::size_t w = 0; w < f.times.size(); ++w) {
+    if (f.times[w].size() > kThinAbove) {
+      thin.points[w].clear();
+      thin.times[w].clear();
+      thin.observed[w].clear();
+      for (int k : logUniformSubset(f.times[w], kThinnedPairs)) {
+        thin.points[w].push_back(f.points[w][k]);
+        thin.times[w].push_back(f.times[w][k]);
+        thin.observed[w].push_back(f.observed[w][k]);
+      }
+    }
+    thin.count += static_cast<int>(thin.points[w].size());
+  }
+  return true;
+}
+
+// The residuals and Jacobian of every pair in use at the optimum a thinned search found, for
+// the statistics. False where the model gives no drawdown there.
+bool atEveryPair(const FitProblem& f, Search& found) {
+  Optimum& o = found.optimum;
+  const int m = o.freeCount;
+  o.residuals.resize(f.count);
+  Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> jacobian(f.count, m);
+  found.valid =
+      evaluate(f, o.phi.data(), o.residuals.data(), m > 0 ? jacobian.data() : nullptr, true);
+  o.jacobian = jacobian;
+  if (found.valid) found.cost = o.residuals.squaredNorm();
+  return found.valid;
+}
+
 // The searches from the given start or the model's own, side by side (they share nothing);
 // the least cost wins. False when none reaches a point where the model gives a drawdown.
 bool searchAll(const FitProblem& f, const std::vector<double>* start, Search& best,
@@ -840,7 +914,13 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
   FitProblem f;
   if (!buildProblem(test, options, *model, f, result, error)) return false;
   Search best;
-  if (!searchAll(f, start, best, error)) return false;
+  FitProblem thin;
+  const bool thinned = thinnedForSearch(f, thin);
+  if (!searchAll(thinned ? thin : f, start, best, error)) return false;
+  if (thinned && !atEveryPair(f, best)) {
+    error = "the model gives no drawdown at the pairs in use";
+    return false;
+  }
   finishResult(test, options, f, best, profile, result);
   return true;
 }

@@ -86,6 +86,10 @@ struct FitResult {
   // Cooper-Jacob: the pairs of the straight line, as (well index, point index).
   std::vector<std::pair<int, int>> lineUsed;
   std::vector<std::string> warnings;  // validity (u > 0.01), not determined, fit trouble
+  // The lag-1 autocorrelation of each well's residuals, and the factor by which the covariance
+  // was inflated for it (1: the residuals count as independent); core/autocorrelation.h.
+  std::vector<double> autocorrelation;
+  double covarianceInflation = 1.0;
 };
 
 // The solver library's own log lines (its errors and warnings, on the standard error) are

@@ -44,6 +44,9 @@ struct Well {
   // The drawdown in the pumped well itself: radius is then the well's radius and the screen
   // the pumped one (moench fits its skin and well-bore storage).
   bool inPumpedWell = false;
+  // What reading found and the text report tells, a line each: where the header of a logger's
+  // export stood, the static level taken from the rows before pumping.
+  std::vector<std::string> notes;
 };
 
 struct Test {

@@ -108,7 +108,8 @@ struct DescriptionReader {
 
   // A length in quotes or a bare number, kept as text: a bare number is in the well's length
   // unit, which may come later in the table, and is read when the unit is known.
-  bool staticLevel(const toml::node& node, const char* key, std::string& written) {
+  bool staticLevel(const toml::node& node, const Setting& setting, std::string& written) {
+    const char* key = setting.key;
     if (const auto* i = node.as_integer()) {
       written = std::to_string(i->get());
     } else if (const auto* f = node.as_floating_point()) {
@@ -117,11 +118,14 @@ struct DescriptionReader {
       written = t->get();
       Quantity check;
       std::string why;
-      if (!parseQuantity(written, QuantityKind::length, "m", check, why)) {
+      const char* assumed = setting.kind == QuantityKind::time ? "s" : "m";
+      if (written != "auto" && !parseQuantity(written, setting.kind, assumed, check, why)) {
         return fail(node, fmt::format("{}: {}", key, why));
       }
     } else {
-      return fail(node, fmt::format("{} must be a length like \"25.5 ft\" or a number", key));
+      return fail(node, fmt::format("{} must be a {} like \"{}\" or a number", key,
+                                    setting.kind == QuantityKind::time ? "time" : "length",
+                                    setting.kind == QuantityKind::time ? "90 s" : "25.5 ft"));
     }
     return true;
   }
@@ -160,7 +164,7 @@ struct DescriptionReader {
       case Form::text: {
         std::string written;
         if (!(setting.form == Form::text ? text(node, key, written)
-                                         : staticLevel(node, key, written))) {
+                                         : staticLevel(node, setting, written))) {
           return false;
         }
         value = std::move(written);
@@ -176,6 +180,13 @@ struct DescriptionReader {
         std::array<double, 2> depths{};
         if (!depthPair(node, key, depths)) return false;
         value = depths;
+        return true;
+      }
+      case Form::number: {
+        double count = 0.0;
+        if (!number(node, key, count)) return false;
+        if (!(count >= 0.0)) return fail(node, fmt::format("{} must be 0 or more", key));
+        value = count;
         return true;
       }
       case Form::depth: {
@@ -246,6 +257,10 @@ struct DescriptionReader {
       if (well.table.empty()) return fail(element, "[[well]] needs table = \"FILE\"");
       const std::filesystem::path table(well.table);
       if (table.is_relative()) well.table = (folder / table).lexically_normal().string();
+      // A barometric table is named as the well's table is, from the description's folder.
+      if (well.settings.baro && std::filesystem::path(*well.settings.baro).is_relative()) {
+        well.settings.baro = (folder / *well.settings.baro).lexically_normal().string();
+      }
       description.wells.push_back(std::move(well));
     }
     return true;

@@ -3,7 +3,10 @@
 //   name, rate, thickness, pumped = [d, l]
 //   [[well]] name, table (relative to the description), radius, piezometer = z or
 //            screen = [z1, z2], time, level, time_unit, start, length_unit, level_kind, static,
-//            pumped_well = true (the drawdown of the pumped well itself)
+//            pumped_well = true (the drawdown of the pumped well itself), and for a logger's
+//            export skip, date_order, time_offset, pressure_unit, density, static = "auto",
+//            sheet, baro (relative to the description), baro_efficiency, baro_time,
+//            baro_pressure
 //   [report] project, client, site, well, test_date, analyst, checked_by, notes (texts)
 #pragma once
 

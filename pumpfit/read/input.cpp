@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "ascii_case.h"
+#include "read/barometric.h"
 #include "read/description.h"
 #include "read/settings_table.h"
+#include "read/workbook.h"
 #include "unconfit/files.h"
 #include "unconfit/test_data.h"
 
@@ -39,6 +42,16 @@ WellSettings merged(const WellSettings& line, const WellSettings& file) {
   s.observation = either(line.observation, file.observation);
   s.pumpedWell = either(line.pumpedWell, file.pumpedWell);
   s.resolution = either(line.resolution, file.resolution);
+  s.skip = either(line.skip, file.skip);
+  s.dateOrder = either(line.dateOrder, file.dateOrder);
+  s.timeOffset = either(line.timeOffset, file.timeOffset);
+  s.density = either(line.density, file.density);
+  s.pressureUnit = either(line.pressureUnit, file.pressureUnit);
+  s.baro = either(line.baro, file.baro);
+  s.baroEfficiency = either(line.baroEfficiency, file.baroEfficiency);
+  s.baroTime = either(line.baroTime, file.baroTime);
+  s.baroPressure = either(line.baroPressure, file.baroPressure);
+  s.sheet = either(line.sheet, file.sheet);
   return s;
 }
 
@@ -65,6 +78,21 @@ void applyResolution(const std::optional<Quantity>& resolution, const std::strin
                                  one ? ", on line" : ", the first on line", firstLine));
 }
 
+// The time offset of a well, in seconds (a bare number in the time unit).
+bool tableExtras(const WellSettings& s, const std::string& where, TableOptions& options,
+                 InputError& error) {
+  if (!s.timeOffset) return true;
+  Quantity offset;
+  std::string why;
+  if (!parseQuantity(*s.timeOffset, QuantityKind::time, timeUnitWord(options.timeUnit), offset,
+                     why)) {
+    error = {where, 0, 0, fmt::format("time offset: {}", why)};
+    return false;
+  }
+  options.timeOffset = offset.si;
+  return true;
+}
+
 // The table options of a well, with the defaults; false for a level kind and static level
 // that do not go together.
 bool tableOptions(const WellSettings& s, const std::string& where, TableOptions& options,
@@ -75,16 +103,30 @@ bool tableOptions(const WellSettings& s, const std::string& where, TableOptions&
   options.start = s.start;
   options.levelKind = s.levelKind.value_or(LevelKind::drawdown);
   options.lengthUnit = s.lengthUnit.value_or(LengthUnit::m);
+  options.timeUnitGiven = s.timeUnit.has_value();
+  options.lengthUnitGiven = s.lengthUnit.has_value();
+  options.levelKindGiven = s.levelKind.has_value();
+  options.skip = s.skip.value_or(-1);
+  options.dateOrder = s.dateOrder.value_or(DateOrder::unknown);
+  options.density = s.density.value_or(kWaterDensity);
+  options.pressureUnit = s.pressureUnit;
+  options.staticGiven = s.staticLevel.has_value();
+  options.staticAuto = s.staticLevel == "auto";
+  if (!tableExtras(s, where, options, error)) return false;
   const bool needsStatic = options.levelKind != LevelKind::drawdown;
   if (needsStatic && !s.staticLevel) {
-    error = {where, 0, 0, "a depth or an elevation needs the static level (--static)"};
+    error = {where, 0, 0,
+             options.levelKind == LevelKind::pressure
+                 ? "a pressure needs the static level (--static, or --static auto)"
+                 : "a depth or an elevation needs the static level (--static)"};
     return false;
   }
-  if (!needsStatic && s.staticLevel) {
+  // Without a level kind the header may still name a pressure, which takes the static level.
+  if (!needsStatic && s.staticLevel && s.levelKind) {
     error = {where, 0, 0, "a static level needs --level-kind depth or elevation"};
     return false;
   }
-  if (s.staticLevel) {
+  if (s.staticLevel && !options.staticAuto) {
     Quantity level;
     std::string why;
     if (!parseQuantity(*s.staticLevel, QuantityKind::length, lengthUnitWord(options.lengthUnit),
@@ -184,21 +226,106 @@ bool readTableFile(const std::string& path, std::string& text, InputError& error
          readAll(path, file, kTableReadLimit, tableLimitWhy(), text, error);
 }
 
+// The files a run reads, each once however many wells name it: a logger's export of several
+// wells, a barometric table of all of them.
+struct FileTexts {
+  std::map<std::string, std::string> texts;
+  std::map<std::string, SheetTable> sheets;  // by path and sheet name
+  bool read(const std::string& path, const std::string*& text, InputError& error) {
+    auto found = texts.find(path);
+    if (found == texts.end()) {
+      std::string contents;
+      if (!readTableFile(path, contents, error)) return false;
+      found = texts.emplace(path, std::move(contents)).first;
+    }
+    text = &found->second;
+    return true;
+  }
+  // A workbook's sheet as a table, each read once.
+  bool sheet(const std::string& path, const std::string& name, const SheetTable*& table,
+             InputError& error) {
+    const std::string key = path + '\n' + name;
+    auto found = sheets.find(key);
+    if (found == sheets.end()) {
+      const std::string* bytes = nullptr;
+      SheetTable read;
+      if (!this->read(path, bytes, error) || !readWorkbook(*bytes, path, name, read, error)) {
+        return false;
+      }
+      found = sheets.emplace(key, std::move(read)).first;
+    }
+    table = &found->second;
+    return true;
+  }
+  // The table text of a file: a workbook's sheet, or the file itself.
+  bool tableOf(const std::string& path, const WellSettings& s, TableOptions& options,
+               const std::string*& text, const SheetTable*& sheetTable, InputError& error) {
+    sheetTable = nullptr;
+    if (!isWorkbookName(path)) return read(path, text, error);
+    if (!sheet(path, s.sheet.value_or(""), sheetTable, error)) return false;
+    text = &sheetTable->text;
+    options.base1904 = sheetTable->base1904;
+    return true;
+  }
+};
+
+// The table reader on the table text of a file; a workbook's faults placed in its sheet.
+bool parseTableOf(const std::string& path, const WellSettings& s, FileTexts& files,
+                  TableOptions& options, Well& well, std::vector<std::string>& warnings,
+                  InputError& error) {
+  const std::string* text = nullptr;
+  const SheetTable* sheet = nullptr;
+  if (!files.tableOf(path, s, options, text, sheet, error)) return false;
+  if (parseTable(*text, path, options, well, warnings, error)) return true;
+  if (sheet) placeInSheet(*sheet, error);
+  return false;
+}
+
+// The barometric table of a well, when it names one, read with the level's times.
+bool readBaro(const WellSettings& s, FileTexts& files, TableOptions& options, AirPressure& air,
+              InputError& error) {
+  options.baroEfficiency = s.baroEfficiency.value_or(0.0);
+  if (!s.baro) return true;
+  const std::string* text = nullptr;
+  const SheetTable* sheet = nullptr;
+  TableOptions baro = options;
+  if (!files.tableOf(*s.baro, WellSettings{}, baro, text, sheet, error)) return false;
+  baro.time = s.baroTime.value_or(options.time);
+  baro.level = s.baroPressure.value_or(ColumnRef{2, "", 0, ""});
+  baro.pressureUnit = std::nullopt;
+  baro.skip = -1;
+  bool read = readAirPressure(*text, *s.baro, baro, air, error);
+  // The level's time column by name, else the barometric table's first.
+  if (!read && !s.baroTime && !options.time.name.empty()) {
+    baro.time = ColumnRef{1, "", 0, ""};
+    InputError again;
+    read = readAirPressure(*text, *s.baro, baro, air, again);
+  }
+  if (!read) {
+    if (sheet) placeInSheet(*sheet, error);
+    return false;
+  }
+  options.air = &air;
+  return true;
+}
+
 // `namedAt`: the place of the description's well that names the table, where a table that
 // cannot be read at all is placed.
 bool readTableWell(const std::string& path, const std::string& name, const WellSettings& s,
-                   Well& well, std::vector<std::string>& warnings, InputError& error,
-                   const InputError& namedAt = {}) {
+                   FileTexts& files, Well& well, std::vector<std::string>& warnings,
+                   InputError& error, const InputError& namedAt = {}) {
   TableOptions options;
   if (!tableOptions(s, path, options, error)) return false;
-  std::string text;
-  if (!readTableFile(path, text, error)) {
+  AirPressure air;
+  if (!readBaro(s, files, options, air, error)) return false;
+  const std::string* text = nullptr;
+  if (!files.read(path, text, error)) {
     if (!namedAt.file.empty()) {
       error = {namedAt.file, namedAt.line, 0, fmt::format("the table {}: {}", path, error.message)};
     }
     return false;
   }
-  if (!parseTable(text, path, options, well, warnings, error)) return false;
+  if (!parseTableOf(path, s, files, options, well, warnings, error)) return false;
   well.name = name.empty() ? path : name;
   well.source = path;
   const Observation observation = s.observation.value_or(Observation{});
@@ -253,13 +380,14 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
   read.thickness = thickness ? written(*thickness) : "";
   applyPumped(options.test, description.settings, test);
   read.report = mergedFields(options.test.report, description.settings.report);
+  FileTexts files;
   for (std::size_t k = 0; k < description.wells.size(); ++k) {
     const WellDescription& d = description.wells[k];
     WellSettings s = merged(options.well, d.settings);
     if (options.test.full) s.observation = Observation{};
     Well well;
     const std::string name = d.name.empty() ? fmt::format("well {}", k + 1) : d.name;
-    if (!readTableWell(d.table, name, s, well, test.warnings, error,
+    if (!readTableWell(d.table, name, s, files, well, test.warnings, error,
                        {options.input, d.line, 0, ""})) {
       return false;
     }
@@ -276,7 +404,9 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
 // The options that only a table can take, for a data file that has its own.
 bool noTableOptions(const Options& options, InputError& error) {
   const WellSettings& s = options.well;
-  if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit) {
+  if (s.time || s.level || s.timeUnit || s.start || s.levelKind || s.staticLevel || s.lengthUnit ||
+      s.skip || s.dateOrder || s.timeOffset || s.density || s.pressureUnit || s.baro ||
+      s.baroEfficiency || s.baroTime || s.baroPressure || s.sheet) {
     error = {options.input, 0, 0,
              fmt::format("an unconfit data file has its own columns, units and static level: {} "
                          "are for tables",
@@ -339,7 +469,10 @@ bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
   if (!checkGeometryPair(options, error)) return false;
   Test& test = read.test;
   Well well;
-  if (!readTableWell(options.input, "", options.well, well, test.warnings, error)) return false;
+  FileTexts files;
+  if (!readTableWell(options.input, "", options.well, files, well, test.warnings, error)) {
+    return false;
+  }
   test.name = options.test.name.value_or(options.input);
   read.report = options.test.report;
   test.rate = options.test.rate ? options.test.rate->si : 0.0;
@@ -385,7 +518,7 @@ bool readInput(const Options& options, ReadTest& read, InputError& error) {
   if (isDescriptionName(options.input)) {
     fresh.kind = InputKind::description;
     ok = readDescription(options, text, fresh, error);
-  } else if (isUnconfitDataFile(text)) {
+  } else if (!isWorkbookName(options.input) && isUnconfitDataFile(text)) {
     fresh.kind = InputKind::unconfitDataFile;
     ok = readDataFile(options, text, fresh, error);
   } else {

@@ -35,6 +35,17 @@ struct WellSettings {
   std::optional<Observation> observation;
   std::optional<bool> pumpedWell;      // the drawdown in the pumped well itself
   std::optional<Quantity> resolution;  // the smallest drawdown the gauge resolves
+  // A logger's export.
+  std::optional<int> skip;  // lines before the header
+  std::optional<DateOrder> dateOrder;
+  std::optional<std::string> timeOffset;  // a time; a bare number is in the time unit
+  std::optional<double> density;          // kg/m3
+  std::optional<PressureUnit> pressureUnit;
+  std::optional<std::string> baro;  // a barometric table
+  std::optional<double> baroEfficiency;
+  std::optional<ColumnRef> baroTime;
+  std::optional<ColumnRef> baroPressure;
+  std::optional<std::string> sheet;  // of a workbook; none: its first
   bool operator==(const WellSettings&) const = default;
 };
 

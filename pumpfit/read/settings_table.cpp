@@ -34,10 +34,29 @@ constexpr std::array<Word, 2> kLengthUnits = {{
     {"m", static_cast<int>(LengthUnit::m), ""},
 }};
 
-constexpr std::array<Word, 3> kLevelKinds = {{
+constexpr std::array<Word, 4> kLevelKinds = {{
     {"drawdown", static_cast<int>(LevelKind::drawdown), " (default)"},
     {"depth", static_cast<int>(LevelKind::depth), ""},
     {"elevation", static_cast<int>(LevelKind::elevation), ""},
+    {"pressure", static_cast<int>(LevelKind::pressure), ""},
+}};
+
+constexpr std::array<Word, 3> kDateOrders = {{
+    {"mdy", static_cast<int>(DateOrder::mdy), ""},
+    {"dmy", static_cast<int>(DateOrder::dmy), ""},
+    {"ymd", static_cast<int>(DateOrder::ymd), ""},
+}};
+
+constexpr std::array<Word, 9> kPressureUnits = {{
+    {"psi", static_cast<int>(PressureUnit::psi), ""},
+    {"kPa", static_cast<int>(PressureUnit::kPa), ""},
+    {"bar", static_cast<int>(PressureUnit::bar), ""},
+    {"mbar", static_cast<int>(PressureUnit::mbar), ""},
+    {"hPa", static_cast<int>(PressureUnit::hPa), ""},
+    {"cmH2O", static_cast<int>(PressureUnit::cmH2O), ""},
+    {"mH2O", static_cast<int>(PressureUnit::mH2O), ""},
+    {"inH2O", static_cast<int>(PressureUnit::inH2O), ""},
+    {"ftH2O", static_cast<int>(PressureUnit::ftH2O), ""},
 }};
 
 constexpr std::array<Word, 2> kResiduals = {{
@@ -127,6 +146,39 @@ bool toOptions(const Setting&, SettingTarget& target, SettingValue& value, std::
 template <auto field>
 bool toReport(const Setting&, SettingTarget& target, SettingValue& value, std::string&) {
   assign(target.test->report.*field, value);
+  return true;
+}
+
+// --skip: a whole number of lines.
+bool skipLines(const Setting&, SettingTarget& target, SettingValue& value, std::string& why) {
+  const double lines = std::get<double>(value);
+  if (lines != static_cast<double>(static_cast<int>(lines)) || lines > 1e6) {
+    why = fmt::format("the lines to skip are a whole number (got {:g})", lines);
+    return false;
+  }
+  target.well->skip = static_cast<int>(lines);
+  return true;
+}
+
+// --density: of water, within what any water reaches.
+bool density(const Setting&, SettingTarget& target, SettingValue& value, std::string& why) {
+  const double rho = std::get<double>(value);
+  if (!(rho >= 900.0 && rho <= 1300.0)) {
+    why = fmt::format("the density of the water is 900 to 1300 kg/m3 (got {:g})", rho);
+    return false;
+  }
+  target.well->density = rho;
+  return true;
+}
+
+// --baro-efficiency: a fraction.
+bool baroEfficiency(const Setting&, SettingTarget& target, SettingValue& value, std::string& why) {
+  const double efficiency = std::get<double>(value);
+  if (!(efficiency <= 1.0)) {
+    why = fmt::format("the barometric efficiency is 0 to 1 (got {:g})", efficiency);
+    return false;
+  }
+  target.well->baroEfficiency = efficiency;
   return true;
 }
 
@@ -389,9 +441,106 @@ const Setting kSettings[] = {
      .form = Form::staticLevel,
      .section = Section::table,
      .argument = "L",
-     .help = "static level for depth or elevation, e.g. \"25.5 ft\" (a bare\n"
-             "number is in the length unit)",
+     .help = "static level for depth, elevation or pressure, e.g. \"25.5 ft\"\n"
+             "(a bare number is in the length unit), or auto: the median of\n"
+             "the rows before pumping",
      .store = toWell<&WellSettings::staticLevel>},
+    {.option = "--skip",
+     .key = "skip",
+     .place = Place::well,
+     .form = Form::number,
+     .section = Section::table,
+     .argument = "N",
+     .help = "lines before the header (default: the header is found)",
+     .expected = "the lines to skip are a whole number from 0",
+     .store = skipLines},
+    {.option = "--date-order",
+     .key = "date_order",
+     .place = Place::well,
+     .form = Form::word,
+     .section = Section::table,
+     .argument = "O",
+     .help = "{words}: the order of dates like 05/04/2024\n"
+             "(default: the dates decide when a day exceeds 12)",
+     .expected = "the date order is {words}",
+     .words = listed<kDateOrders>,
+     .store = toWell<&WellSettings::dateOrder>},
+    {.option = "--time-offset",
+     .key = "time_offset",
+     .place = Place::well,
+     .form = Form::staticLevel,
+     .section = Section::table,
+     .argument = "T",
+     .help = "the logger's elapsed time at which pumping began (a bare number\n"
+             "is in the time unit)",
+     .kind = QuantityKind::time,
+     .store = toWell<&WellSettings::timeOffset>},
+    {.option = "--pressure-unit",
+     .key = "pressure_unit",
+     .place = Place::well,
+     .form = Form::word,
+     .section = Section::table,
+     .argument = "U",
+     .help = "{words}\n(default: the header's)",
+     .expected = "the pressure unit is {words}",
+     .words = listed<kPressureUnits>,
+     .store = toWell<&WellSettings::pressureUnit>},
+    {.option = "--density",
+     .key = "density",
+     .place = Place::well,
+     .form = Form::number,
+     .section = Section::table,
+     .argument = "RHO",
+     .help = "density of the water, kg/m3, for a pressure (default 999.1)",
+     .expected = "the density is a number in kg/m3",
+     .store = density},
+    {.option = "--sheet",
+     .key = "sheet",
+     .place = Place::well,
+     .form = Form::text,
+     .section = Section::table,
+     .argument = "NAME",
+     .help = "the sheet of a workbook (.xlsx, .ods) that holds the table\n"
+             "(default: its first)",
+     .expected = "an empty sheet name",
+     .store = toWell<&WellSettings::sheet>},
+    {.option = "--baro",
+     .key = "baro",
+     .place = Place::well,
+     .form = Form::text,
+     .section = Section::table,
+     .argument = "FILE",
+     .help = "a barometric logger's table: its air pressure is taken off an\n"
+             "absolute transducer's pressure",
+     .expected = "an empty file name",
+     .store = toWell<&WellSettings::baro>},
+    {.option = "--baro-efficiency",
+     .key = "baro_efficiency",
+     .place = Place::well,
+     .form = Form::number,
+     .section = Section::table,
+     .argument = "BE",
+     .help = "the aquifer's barometric efficiency, 0 to 1 (default 0)",
+     .expected = "the barometric efficiency is a number from 0 to 1",
+     .store = baroEfficiency},
+    {.option = "--baro-time",
+     .key = "baro_time",
+     .place = Place::well,
+     .form = Form::column,
+     .section = Section::table,
+     .argument = "COL",
+     .help = "the barometric table's time column (default: the level's, else 1)",
+     .expected = "a column is a header name or a number from 1",
+     .store = toWell<&WellSettings::baroTime>},
+    {.option = "--baro-pressure",
+     .key = "baro_pressure",
+     .place = Place::well,
+     .form = Form::column,
+     .section = Section::table,
+     .argument = "COL",
+     .help = "its pressure column (default 2)",
+     .expected = "a column is a header name or a number from 1",
+     .store = toWell<&WellSettings::baroPressure>},
     {.option = "--length-unit",
      .key = "length_unit",
      .place = Place::well,
@@ -791,7 +940,8 @@ bool readArgument(const Setting& setting, std::string_view text, SettingValue& v
     }
     case Form::staticLevel: {
       Quantity check;
-      if (!parseQuantity(text, QuantityKind::length, "m", check, why)) return false;
+      const char* assumed = setting.kind == QuantityKind::time ? "s" : "m";
+      if (text != "auto" && !parseQuantity(text, setting.kind, assumed, check, why)) return false;
       value = std::string(text);
       return true;
     }
@@ -807,6 +957,14 @@ bool readArgument(const Setting& setting, std::string_view text, SettingValue& v
       std::array<double, 2> depths{};
       if (parseDepthPair(text, depths)) {
         value = depths;
+        return true;
+      }
+      break;
+    }
+    case Form::number: {
+      double number = 0.0;
+      if (parseNumber(text, number) && number >= 0.0) {
+        value = number;
         return true;
       }
       break;

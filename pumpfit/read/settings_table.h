@@ -26,7 +26,9 @@ enum class Form {
   word,         // one of the setting's words
   column,       // a header name or a number from 1
   quantity,     // a positive number with a unit of the setting's kind
-  staticLevel,  // a length whose bare number is in the length unit, known only later: kept as text
+  staticLevel,  // a quantity of the row's kind (a length, a time) whose bare number is in the
+                // table's unit, known only later, or "auto": kept as text
+  number,       // a number of 0 or more (the row's store may ask more)
   dateTime,     // "2024-05-01 10:00:00", or a TOML date-time
   depthPair,    // d,l or [d, l] with 0 <= d < l <= 1
   depth,        // z with 0 <= z <= 1

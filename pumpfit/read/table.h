@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/test.h"
+#include "read/date_forms.h"
 #include "read/input_error.h"
+#include "read/pressure.h"
 
 namespace pumpfit {
 
@@ -18,20 +20,27 @@ namespace pumpfit {
 // exhaust memory.
 inline constexpr std::size_t kMaxTablePairs = 2'000'000;
 
-// A column: a 1-based number, or a header name (compared without regard to case).
+// A column: a 1-based number, or a header name (compared without regard to case, with or
+// without its unit in brackets). A time may stand in two columns, a date and a time of day:
+// the second is then `clock`.
 struct ColumnRef {
   int number = 0;  // 0: by name
   std::string name;
+  int clockNumber = 0;         // the time of day's column when the date stands apart; 0: none or
+  std::string clockName = {};  // by name
   bool operator==(const ColumnRef&) const = default;
+  bool split() const { return clockNumber > 0 || !clockName.empty(); }
 };
 
-// "3" is column 3, anything else a header name; false for "0" or an empty text.
+// "3" is column 3, anything else a header name; "Date,Time" (or "1,2") names a date column and
+// a time-of-day column. False for "0" or an empty text.
 bool parseColumnRef(std::string_view text, ColumnRef& column);
 
 // What the level column holds: the drawdown itself, a depth below a measuring point (drawdown =
 // depth - static) or an elevation above it (drawdown = static - elevation).
+// A pressure is the head of water over the transducer, drawdown = static - head.
 // Its words are those of --level-kind (settings_table.cpp).
-enum class LevelKind { drawdown, depth, elevation };
+enum class LevelKind { drawdown, depth, elevation, pressure };
 
 struct TableOptions {
   ColumnRef time{1, ""};
@@ -41,6 +50,24 @@ struct TableOptions {
   LevelKind levelKind = LevelKind::drawdown;
   double staticLevel = 0.0;  // m, for depth and elevation
   LengthUnit lengthUnit = LengthUnit::m;
+  // What a logger's export needs. The header's units stand where the options gave none.
+  bool timeUnitGiven = false;
+  bool lengthUnitGiven = false;
+  bool levelKindGiven = false;
+  int skip = -1;  // lines before the header (or the data); -1: the header is found
+  DateOrder dateOrder = DateOrder::unknown;  // unknown: the data decide, else the read stops
+  double timeOffset = 0.0;                   // s: the elapsed time at which pumping began
+  bool staticGiven = false;  // staticLevel was given (a header's pressure needs one)
+  bool staticAuto = false;   // the static level is the median of the rows before pumping
+  std::optional<PressureUnit> pressureUnit;  // none: the header's
+  double density = kWaterDensity;            // kg/m3, for a pressure
+  bool base1904 = false;                     // serial days count from 1904 (a workbook says so)
+  // Barometric compensation (barometric.h): the air's head at the level's times; a pressure
+  // level is then an absolute transducer's, whose water column is its head less the air's.
+  // The efficiency removes the aquifer's answer to the air's change since pumping began.
+  const struct AirPressure* air = nullptr;
+  double baroEfficiency = 0.0;
+  bool keepEveryRow = false;  // every pair, whatever its time and sign (a barometric table)
 };
 
 // Pairs of one kind left out of a well: how many, and the line of the first.

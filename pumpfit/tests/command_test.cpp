@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -294,6 +295,46 @@ TEST(Command, TheisOnTheUnconfitExampleLeavesSyOut) {
   EXPECT_EQ(doc["parameters"]["T"]["unit"], "m2/d");
   EXPECT_TRUE(doc["wells"][0]["beta"].is_null());
   EXPECT_EQ(doc["points_used"], 50);
+}
+
+// The logger exports of examples/, each analysed as the README does: the header found, the
+// static level from the rows before pumping, the intervals widened for correlated residuals
+// and holding the T each export was made with.
+TEST(CommandRecorded, TheLoggerExamplesGiveTheTransmissivityTheyWereMadeWith) {
+  const std::string examples = kSource + "/examples/";
+  const struct {
+    std::vector<std::string> arguments;
+    double made;  // T, m2/d
+  } runs[] = {
+      {{"--time", "Date and Time", "--start", "2024-05-13 10:00:00", "--level", "Pressure",
+        "--static", "auto", "--rate", "20 L/s", "--thickness", "25 m", "--radius", "30 m",
+        examples + "logger-us.csv"},
+       1000.0},
+      {{"--time", "Datum,Uhrzeit", "--start", "2024-09-03 08:30:00", "--level", "Abstich",
+        "--level-kind", "depth", "--static", "auto", "--rate", "12 L/s", "--thickness", "20 m",
+        "--radius", "15 m", examples + "logger-eu.csv"},
+       350.0},
+      {{examples + "two-wells.toml"}, 1500.0},
+  };
+  for (const auto& r : runs) {
+    std::vector<std::string> arguments = {"--model", "theis", "--residuals", "linear"};
+    arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
+    const ChildRun run = pumpfit(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    // "  T      1501        m2/d   1499 to 1502 (standard error ...)"
+    const std::size_t line = run.output.find("\n  T ");
+    ASSERT_NE(line, std::string::npos) << run.output;
+    double t = 0.0, low = 0.0, high = 0.0;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + line, " T %lf m2/d %lf to %lf", &t, &low, &high), 3)
+        << run.output;
+    EXPECT_NEAR(t, r.made, 0.01 * r.made) << r.arguments.back();
+    EXPECT_LT(low, high);
+    EXPECT_NE(run.output.find("header on line"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the median of 120 rows before pumping"), std::string::npos);
+    EXPECT_NE(run.output.find("correlated from point to point"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("points used, lag-1 autocorrelation of residuals 0."),
+              std::string::npos);
+  }
 }
 
 struct BadCase {

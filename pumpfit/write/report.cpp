@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "core/autocorrelation.h"
 #include "core/numbers.h"
 #include "read/input_error.h"
 #include "read/quantity.h"
@@ -92,6 +93,7 @@ std::string testSection(const ReadTest& read, const FitResult& result) {
     out += fmt::format("  {}: {} pairs", well.name, well.points.size());
     if (well.source != well.name) out += " from " + well.source;
     out += "\n    " + radius + " from the pumped well, " + observationText(well) + "\n";
+    for (const std::string& note : well.notes) out += "    " + note + "\n";
   }
   return out;
 }
@@ -174,8 +176,12 @@ std::string linePairs(const Test& test, const FitResult& result) {
 std::string wellsSection(const ReadTest& read, const FitResult& result,
                          const ReportExtras& extras) {
   std::string out = section("Wells");
-  for (const WellFit& well : result.wells) {
+  for (std::size_t k = 0; k < result.wells.size(); ++k) {
+    const WellFit& well = result.wells[k];
     out += fmt::format("  {}: {} points used", well.name, well.pointsUsed);
+    // A logger's dense record: how far its residuals follow one another (core/autocorrelation.h).
+    if (well.pointsUsed >= kDenseRecord && k < result.autocorrelation.size())
+      out += fmt::format(", lag-1 autocorrelation of residuals {:.2f}", result.autocorrelation[k]);
     const auto outside = std::count(well.use.begin(), well.use.end(), PointUse::outsideWindow);
     const auto excluded = std::count(well.use.begin(), well.use.end(), PointUse::excluded);
     if (outside > 0) out += fmt::format(", {} outside the fitted window", outside);

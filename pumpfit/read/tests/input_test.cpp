@@ -3,6 +3,7 @@
 // files; and the faults of settings that do not go together.
 #include "read/input.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -73,6 +74,47 @@ TEST(Input, ADescriptionWithTwoWellsReadsTheirTablesBesideIt) {
   EXPECT_TRUE(t.wells[1].inPumpedWell);
   EXPECT_EQ(r.rate, "1170 gpm");
   EXPECT_EQ(r.unconfitUnits.set.length.label, "DECIMAL FEET") << "the first well's units";
+}
+
+const char* kSharedExport = R"toml(rate = "20 L/s"
+thickness = "20 m"
+[[well]]
+table = "export.csv"
+radius = "10 m"
+time = "Elapsed (s)"
+level = "A"
+static = "5 m"
+baro = "air.csv"
+[[well]]
+table = "export.csv"
+radius = "30 m"
+time = "Elapsed (s)"
+level = "B"
+static = "5 m"
+baro = "air.csv"
+)toml";
+
+// Two wells of one logger's export and a barometric table beside the description: each well
+// takes its own column, the air's pressure (its time column is not named as the level's, so
+// its first) comes off both absolute pressures.
+TEST(Input, WellsOfOneExportShareItAndTheBarometricTable) {
+  ScratchDir folder;
+  const std::string toml = folder.write("test/t.toml", kSharedExport);
+  // 1 kPa of air over the 5 m of water less the drawdowns, 0.2 m and 0.1 m at both times.
+  const double water = 999.1 * 9.80665 / 1000.0;  // kPa per metre
+  folder.write("test/export.csv",
+               fmt::format("Logger 3\nElapsed (s),A (kPa),B (kPa)\n60,{},{}\n120,{},{}\n",
+                           4.8 * water + 101.0, 4.9 * water + 101.0, 4.8 * water + 101.5,
+                           4.9 * water + 101.5));
+  folder.write("test/air.csv", "Time (s),Air (kPa)\n0,100.5\n60,101\n120,101.5\n");
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({toml.c_str()}, r, message)) << message;
+  ASSERT_EQ(r.test.wells.size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(r.test.wells[k].points.size(), 2u);
+    for (const Point& p : r.test.wells[k].points) EXPECT_NEAR(p.drawdown, 0.2 - 0.1 * k, 1e-9);
+  }
 }
 
 TEST(Input, TheCommandLineOverridesTheDescription) {
@@ -220,8 +262,10 @@ TEST(Input, SettingsThatDoNotGoTogetherAreRefused) {
        csv + ": --well and --piezometer need the pumped screen: --pumped d,l"},
       {{"--time", "2", dat.c_str()},
        dat + ": an unconfit data file has its own columns, units and static level: --time, "
-             "--level, --time-unit, --start, --level-kind, --static and --length-unit are for "
-             "tables"},
+             "--level, --time-unit, --start, --level-kind, --static, --skip, --date-order, "
+             "--time-offset, --pressure-unit, --density, --sheet, --baro, --baro-efficiency, "
+             "--baro-time, "
+             "--baro-pressure and --length-unit are for tables"},
       {{missing.c_str()}, missing + ": cannot read the file: No such file or directory"},
       {{folder.path.c_str()}, folder.path + ": is a folder, not a regular file"},
   };

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "read/pressure.h"
+
 namespace pumpfit {
 namespace {
 
@@ -61,6 +63,16 @@ const Sample kSamples[] = {
     {"--level-kind", "level_kind", Place::well, "depth", "\"depth\""},
     {"--static", "static", Place::well, "25.5 ft", "\"25.5 ft\""},
     {"--length-unit", "length_unit", Place::well, "ft", "\"ft\""},
+    {"--skip", "skip", Place::well, "3", "3"},
+    {"--date-order", "date_order", Place::well, "dmy", "\"dmy\""},
+    {"--time-offset", "time_offset", Place::well, "90 s", "\"90 s\""},
+    {"--pressure-unit", "pressure_unit", Place::well, "kPa", "\"kPa\""},
+    {"--density", "density", Place::well, "1010", "1010"},
+    {"--sheet", "sheet", Place::well, "Data", "\"Data\""},
+    {"--baro", "baro", Place::well, "/data/baro.csv", "\"/data/baro.csv\""},
+    {"--baro-efficiency", "baro_efficiency", Place::well, "0.4", "0.4"},
+    {"--baro-time", "baro_time", Place::well, "Date Time", "\"Date Time\""},
+    {"--baro-pressure", "baro_pressure", Place::well, "2", "2"},
     {"--rate", "rate", Place::top, "1170 gpm", "\"1170 gpm\""},
     {"--radius", "radius", Place::well, "63 ft", "\"63 ft\""},
     {"--resolution", "resolution", Place::well, "1 mm", "\"1 mm\""},
@@ -174,14 +186,21 @@ struct WordRow {
   std::function<std::string(const Options&)> stored;
 };
 
-const char* const kLevelKindWords[] = {"drawdown", "depth", "elevation"};
+const char* const kLevelKindWords[] = {"drawdown", "depth", "elevation", "pressure"};
+const char* const kDateOrderWords[] = {"", "mdy", "dmy", "ymd"};
 
 const WordRow kWordRows[] = {
     {"--time-unit", "the time unit is s, min, h or d", "time_unit must be s, min, h or d",
      [](const Options& o) { return timeUnitWord(*o.well.timeUnit); }},
-    {"--level-kind", "the level kind is drawdown, depth or elevation",
-     "level_kind must be drawdown, depth or elevation",
+    {"--level-kind", "the level kind is drawdown, depth, elevation or pressure",
+     "level_kind must be drawdown, depth, elevation or pressure",
      [](const Options& o) { return kLevelKindWords[static_cast<int>(*o.well.levelKind)]; }},
+    {"--date-order", "the date order is mdy, dmy or ymd", "date_order must be mdy, dmy or ymd",
+     [](const Options& o) { return kDateOrderWords[static_cast<int>(*o.well.dateOrder)]; }},
+    {"--pressure-unit",
+     "the pressure unit is psi, kPa, bar, mbar, hPa, cmH2O, mH2O, inH2O or ftH2O",
+     "pressure_unit must be psi, kPa, bar, mbar, hPa, cmH2O, mH2O, inH2O or ftH2O",
+     [](const Options& o) { return std::string(pressureUnitWord(*o.well.pressureUnit)); }},
     {"--length-unit", "the length unit is ft or m", "length_unit must be ft or m",
      [](const Options& o) { return lengthUnitWord(*o.well.lengthUnit); }},
     {"--model", "the model is theis, cooper-jacob, neuman or moench", nullptr,
@@ -281,9 +300,25 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --time-unit U         s, min, h or d (default min)\n"
       "  --start DATE-TIME     the time column holds date-times; pumping started at DATE-TIME,\n"
       "                        e.g. \"2024-05-01 10:00:00\"\n"
-      "  --level-kind K        drawdown (default), depth or elevation\n"
-      "  --static L            static level for depth or elevation, e.g. \"25.5 ft\" (a bare\n"
-      "                        number is in the length unit)\n"
+      "  --level-kind K        drawdown (default), depth, elevation or pressure\n"
+      "  --static L            static level for depth, elevation or pressure, e.g. \"25.5 ft\"\n"
+      "                        (a bare number is in the length unit), or auto: the median of\n"
+      "                        the rows before pumping\n"
+      "  --skip N              lines before the header (default: the header is found)\n"
+      "  --date-order O        mdy, dmy or ymd: the order of dates like 05/04/2024\n"
+      "                        (default: the dates decide when a day exceeds 12)\n"
+      "  --time-offset T       the logger's elapsed time at which pumping began (a bare number\n"
+      "                        is in the time unit)\n"
+      "  --pressure-unit U     psi, kPa, bar, mbar, hPa, cmH2O, mH2O, inH2O or ftH2O\n"
+      "                        (default: the header's)\n"
+      "  --density RHO         density of the water, kg/m3, for a pressure (default 999.1)\n"
+      "  --sheet NAME          the sheet of a workbook (.xlsx, .ods) that holds the table\n"
+      "                        (default: its first)\n"
+      "  --baro FILE           a barometric logger's table: its air pressure is taken off an\n"
+      "                        absolute transducer's pressure\n"
+      "  --baro-efficiency BE  the aquifer's barometric efficiency, 0 to 1 (default 0)\n"
+      "  --baro-time COL       the barometric table's time column (default: the level's, else 1)\n"
+      "  --baro-pressure COL   its pressure column (default 2)\n"
       "  --length-unit U       ft or m (default m)\n"
       "Test:\n"
       "  --rate Q              pumping rate: gpm, cfm, cfs, ft3/d, L/s, m3/min, m3/h, m3/d\n"

@@ -292,6 +292,11 @@ std::string formatJson(const FitResult& result, const ReportFields& fields,
       w["t0"] = lines[k].t0 / secondsPer(lines[k].timeUnit);
       w["t0_unit"] = timeUnitWord(lines[k].timeUnit);
     }
+    // A dense record's residual autocorrelation, as the text report gives it; sparse records
+    // have none, so their documents keep the keys they had.
+    if (well.pointsUsed >= kDenseRecord && k < result.autocorrelation.size()) {
+      w["lag1_autocorrelation"] = result.autocorrelation[k];
+    }
     wells.push_back(w);
   }
   Json document;
@@ -308,6 +313,9 @@ std::string formatJson(const FitResult& result, const ReportFields& fields,
   document["converged"] = result.converged;
   document["parameters"] = parameters;
   document["wells"] = wells;
+  if (result.covarianceInflation != 1.0) {
+    document["covariance_inflation"] = result.covarianceInflation;
+  }
   if (distance) {
     const TimeUnit unit = distance->timeUnit;
     Json d;

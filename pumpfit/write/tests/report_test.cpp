@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "core/autocorrelation.h"
 #include "core/numbers.h"
 #include "write/bundled_curves.h"
 
@@ -261,6 +262,22 @@ TEST(Report, JsonHasTheKeysOfTheInterfaceInOrder) {
   EXPECT_TRUE(t2["wells"][0]["beta"].is_null());
   EXPECT_NEAR(t2["wells"][0]["radius"].get<double>(), 63 * kFoot, 1e-12);
   EXPECT_EQ(t2["wells"][0]["radius_unit"], "m");
+}
+
+// A logger's dense record carries its residuals' autocorrelation and the widening of the
+// intervals; a sparse record's document has neither key.
+TEST(Report, JsonGivesTheAutocorrelationOfDenseRecordsOnly) {
+  FitResult result = neumanResult();
+  result.autocorrelation = {0.9};
+  result.covarianceInflation = 19.0;
+  nlohmann::json dense = nlohmann::json::parse(formatJson(result));
+  EXPECT_FALSE(dense["wells"][0].contains("lag1_autocorrelation")) << "2 pairs are no logger";
+  EXPECT_EQ(dense["covariance_inflation"], 19.0);
+  result.wells[0].pointsUsed = kDenseRecord;
+  dense = nlohmann::json::parse(formatJson(result));
+  EXPECT_EQ(dense["wells"][0]["lag1_autocorrelation"], 0.9);
+  result.covarianceInflation = 1.0;
+  EXPECT_FALSE(nlohmann::json::parse(formatJson(result)).contains("covariance_inflation"));
 }
 
 TEST(Report, ResidualTableHoldsTheUsedPairsInOutputUnits) {

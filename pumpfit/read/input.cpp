@@ -290,16 +290,30 @@ bool readBaro(const WellSettings& s, FileTexts& files, TableOptions& options, Ai
   const SheetTable* sheet = nullptr;
   TableOptions baro = options;
   if (!files.tableOf(*s.baro, WellSettings{}, baro, text, sheet, error)) return false;
-  baro.time = s.baroTime.value_or(options.time);
-  baro.level = s.baroPressure.value_or(ColumnRef{2, "", 0, ""});
   baro.pressureUnit = std::nullopt;
   baro.skip = -1;
-  bool read = readAirPressure(*text, *s.baro, baro, air, error);
-  // The level's time column by name, else the barometric table's first.
-  if (!read && !s.baroTime && !options.time.name.empty()) {
-    baro.time = ColumnRef{1, "", 0, ""};
-    InputError again;
-    read = readAirPressure(*text, *s.baro, baro, air, again);
+  // The columns the options name, else the level's time and level columns by their names,
+  // else the barometric table's first two. Only a column the table lacks moves on to the next
+  // choice: any other fault is the table's, and is told as it is.
+  const ColumnRef firstTime{1, "", 0, ""};
+  const ColumnRef secondColumn{2, "", 0, ""};
+  const ColumnRef byNameTime = options.time.name.empty() ? firstTime : options.time;
+  const ColumnRef byNameLevel = options.level.name.empty() ? secondColumn : options.level;
+  const std::pair<ColumnRef, ColumnRef> tries[] = {
+      {s.baroTime.value_or(byNameTime), s.baroPressure.value_or(byNameLevel)},
+      {s.baroTime.value_or(firstTime), s.baroPressure.value_or(byNameLevel)},
+      {s.baroTime.value_or(byNameTime), s.baroPressure.value_or(secondColumn)},
+      {s.baroTime.value_or(firstTime), s.baroPressure.value_or(secondColumn)}};
+  bool read = false;
+  for (std::size_t k = 0; k < std::size(tries) && !read; ++k) {
+    if (k > 0 && tries[k] == tries[k - 1]) continue;
+    baro.time = tries[k].first;
+    baro.level = tries[k].second;
+    InputError fault;
+    read = readAirPressure(*text, *s.baro, baro, air, fault);
+    if (read) break;
+    if (k == 0 || fault.message.rfind("no column named", 0) != 0) error = fault;
+    if (fault.message.rfind("no column named", 0) != 0) break;
   }
   if (!read) {
     if (sheet) placeInSheet(*sheet, error);

@@ -117,6 +117,40 @@ TEST(Input, WellsOfOneExportShareItAndTheBarometricTable) {
   }
 }
 
+// The barometric table's columns by the level's names when its header has them, whatever
+// their place; a table without them falls back to its first two columns; a fault in the named
+// column is told, not passed over for another column.
+TEST(Input, TheBarometricTableIsReadByTheLevelsColumnNames) {
+  ScratchDir folder;
+  const double water = 999.1 * 9.80665 / 1000.0;  // kPa per metre
+  const std::string level =
+      folder.write("export.csv", fmt::format("Elapsed (s),Pressure (kPa)\n60,{}\n120,{}\n",
+                                             4.8 * water + 101.0, 4.8 * water + 101.5));
+  const std::string byName = folder.write(
+      "named.csv", "Temp (C),Elapsed (s),Pressure (kPa)\n12,0,100.5\n12,60,101\n12,120,101.5\n");
+  const std::string byPlace =
+      folder.write("plain.csv", "Time (s),Air (kPa)\n0,100.5\n60,101\n120,101.5\n");
+  const std::string faulty = folder.write(
+      "faulty.csv", "Temp (C),Elapsed (s),Pressure (kPa)\n12,0,100.5\n12,60,x\n12,120,101.5\n");
+  const auto args = [&](const std::string& air) {
+    return std::vector<const char*>{"--rate",      "5 L/s",   "--radius",   "10 m",
+                                    "--time",      "Elapsed", "--level",    "Pressure",
+                                    "--static",    "5 m",     "--baro",     air.c_str(),
+                                    "--thickness", "20 m",    level.c_str()};
+  };
+  for (const std::string& air : {byName, byPlace}) {
+    ReadTest r;
+    std::string message;
+    ASSERT_TRUE(read(args(air), r, message)) << air << ": " << message;
+    ASSERT_EQ(r.test.wells.size(), 1u);
+    for (const Point& p : r.test.wells[0].points) EXPECT_NEAR(p.drawdown, 0.2, 1e-9) << air;
+  }
+  ReadTest r;
+  std::string message;
+  EXPECT_FALSE(read(args(faulty), r, message));
+  EXPECT_NE(message.find("faulty.csv:3"), std::string::npos) << message;
+}
+
 TEST(Input, TheCommandLineOverridesTheDescription) {
   ScratchDir folder;
   const std::string toml = folder.write("t.toml", kDescription);

@@ -318,7 +318,7 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "                        absolute transducer's pressure\n"
       "  --baro-efficiency BE  the aquifer's barometric efficiency, 0 to 1 (default 0)\n"
       "  --baro-time COL       the barometric table's time column (default: the level's, else 1)\n"
-      "  --baro-pressure COL   its pressure column (default 2)\n"
+      "  --baro-pressure COL   its pressure column (default: the level's, else 2)\n"
       "  --length-unit U       ft or m (default m)\n"
       "Test:\n"
       "  --rate Q              pumping rate: gpm, cfm, cfs, ft3/d, L/s, m3/min, m3/h, m3/d\n"

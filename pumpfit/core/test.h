@@ -46,6 +46,15 @@ struct Well {
   bool inPumpedWell = false;
 };
 
+// One step of a rate schedule: from start (s since pumping began) the rate is rate (m3/s, 0
+// once the pump stopped), until the next step's start.
+struct RateStep {
+  double start = 0.0;
+  double rate = 0.0;
+  int line = 0;  // of the TOML or the rate table, for messages
+  bool operator==(const RateStep&) const = default;
+};
+
 struct Test {
   std::string name;             // shown in reports; the data file's name when the input names none
   std::string source;           // the input file as named on the command line
@@ -56,6 +65,9 @@ struct Test {
   double pumpBottom = 1.0;      // l/b
   std::vector<Well> wells;      // one or more
   std::vector<std::string> warnings;  // from reading: points left out and why
+  // The rate schedule, when the rate changed: its first step starts at 0 with `rate`; a last
+  // rate of 0 is the recovery. Empty, or one step: the constant `rate`.
+  std::vector<RateStep> rates;
 };
 
 }  // namespace pumpfit

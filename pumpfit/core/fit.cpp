@@ -821,6 +821,7 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
   result = FitResult{};
   result.residuals = options.residuals;
   result.units = options.units;
+  if (hasSchedule(test)) result.rates = test.rates;
   const Model* model = nullptr;
   if (!chooseModel(test, options, model, error)) return false;
   // Each fit starts with no curves kept on its thread, so that its cost does not depend much

@@ -83,6 +83,7 @@ struct FitResult {
   // Cooper-Jacob: the pairs of the straight line, as (well index, point index).
   std::vector<std::pair<int, int>> lineUsed;
   std::vector<std::string> warnings;  // validity (u > 0.01), not determined, fit trouble
+  std::vector<RateStep> rates;        // the test's rate schedule; empty for a constant rate
 };
 
 // Fits `test` as the options say. A fit that does not converge still returns the best point

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ascii_case.h"
+#include "core/schedule.h"
 #include "read/description.h"
 #include "read/settings_table.h"
 
@@ -36,6 +37,7 @@ WellSettings merged(const WellSettings& line, const WellSettings& file) {
   s.observation = either(line.observation, file.observation);
   s.pumpedWell = either(line.pumpedWell, file.pumpedWell);
   s.resolution = either(line.resolution, file.resolution);
+  s.timeOrigin = either(line.timeOrigin, file.timeOrigin);
   return s;
 }
 
@@ -120,6 +122,57 @@ void applyPumped(const TestSettings& line, const TestSettings& file, Test& test)
   test.pumpBottom = pumped ? (*pumped)[1] : 1.0;
 }
 
+// The rate schedule of the test (rates, or a constant rate with a stop) and the times of the
+// wells counted from the stop moved to the start of pumping; false with where it went wrong.
+bool applySchedule(const TestSettings& line, const TestSettings& file,
+                   const std::vector<std::optional<TimeOrigin>>& origins, const std::string& where,
+                   Test& test, std::string& rateText, InputError& error) {
+  const std::optional<std::vector<ScheduleStep>> rates = either(line.rates, file.rates);
+  const std::optional<Quantity> stop = either(line.stop, file.stop);
+  const bool rateGiven = line.rate || file.rate;
+  if (rates && (rateGiven || stop)) {
+    error = {where, rates->front().line, 0, "give either rates or a rate (with stop), not both"};
+    return false;
+  }
+  if (rates) {
+    for (const ScheduleStep& step : *rates)
+      test.rates.push_back({step.start.si, step.rate.si, step.line});
+    test.rate = test.rates.front().rate;
+    rateText.clear();
+    for (const ScheduleStep& step : *rates)
+      rateText += fmt::format("{}{} from {}", rateText.empty() ? "" : ", ", written(step.rate),
+                              written(step.start));
+  } else if (stop && test.rate > 0.0) {
+    test.rates = {{0.0, test.rate, 0}, {stop->si, 0.0, 0}};
+    rateText += ", stopped at " + written(*stop);
+  }
+  for (std::size_t k = 0; k < origins.size() && k < test.wells.size(); ++k) {
+    if (origins[k].value_or(TimeOrigin::start) != TimeOrigin::stop) continue;
+    const double stopped = stopTime(test);
+    if (!(stopped > 0.0)) {
+      error = {where, 0, 0,
+               fmt::format("{} counts its times from the stop (time_origin \"stop\"), but the "
+                           "pump has no stop: give stop = \"480 min\" or a last rate of 0",
+                           test.wells[k].name)};
+      return false;
+    }
+    for (Point& point : test.wells[k].points) point.time += stopped;
+  }
+  if (test.rates.size() < 2) return true;
+  double last = 0.0;
+  for (const Well& well : test.wells)
+    for (const Point& point : well.points) last = std::max(last, point.time);
+  std::string why;
+  if (!checkSchedule(test.rates, last, why)) {
+    int at = 0;
+    for (const RateStep& step : test.rates)
+      if (why.rfind(fmt::format("line {}:", step.line), 0) == 0 && step.line > 0) at = step.line;
+    error = {where, at, 0, why};
+    return false;
+  }
+  return true;
+}
+
 bool requireTest(const Test& test, const std::string& where, InputError& error) {
   if (!(test.rate > 0.0)) {
     error = {where, 0, 0, "the pumping rate is not given (--rate, e.g. \"1170 gpm\")"};
@@ -155,6 +208,7 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
   read.thickness = thickness ? written(*thickness) : "";
   applyPumped(options.test, description.settings, test);
   read.report = mergedFields(options.test.report, description.settings.report);
+  std::vector<std::optional<TimeOrigin>> origins;
   for (std::size_t k = 0; k < description.wells.size(); ++k) {
     const WellDescription& d = description.wells[k];
     WellSettings s = merged(options.well, d.settings);
@@ -166,7 +220,11 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
     read.radius.push_back(s.radius ? written(*s.radius) : "");
     applyResolution(s.resolution, d.table, well, test.warnings);
     test.wells.push_back(std::move(well));
+    origins.push_back(s.timeOrigin);
   }
+  if (!applySchedule(options.test, description.settings, origins, options.input, test, read.rate,
+                     error))
+    return false;
   read.unconfitUnits = unconfitUnitsFor(test.wells[0].timeUnit, test.wells[0].lengthUnit,
                                         rate ? rate->unit : "", options.units);
   return true;
@@ -250,6 +308,9 @@ bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
   applyPumped(options.test, {}, test);
   applyResolution(options.well.resolution, options.input, well, test.warnings);
   test.wells.push_back(std::move(well));
+  if (!applySchedule(options.test, {}, {options.well.timeOrigin}, options.input, test, read.rate,
+                     error))
+    return false;
   read.unconfitUnits =
       unconfitUnitsFor(test.wells[0].timeUnit, test.wells[0].lengthUnit,
                        options.test.rate ? options.test.rate->unit : "", options.units);

@@ -22,6 +22,18 @@ struct Observation {
   bool operator==(const Observation&) const = default;
 };
 
+// Where a well's times are counted from: the start of pumping, or the moment the pump stopped
+// (a recovery logger started then).
+enum class TimeOrigin { start, stop };
+
+// One step of a rate schedule as written: its start (from the start of pumping) and its rate.
+struct ScheduleStep {
+  Quantity start;  // si 0 for the first step
+  Quantity rate;   // si 0 once the pump stopped
+  int line = 0;    // of the description
+  bool operator==(const ScheduleStep&) const = default;
+};
+
 // What is said about one well and its table.
 struct WellSettings {
   std::optional<ColumnRef> time;
@@ -35,6 +47,7 @@ struct WellSettings {
   std::optional<Observation> observation;
   std::optional<bool> pumpedWell;      // the drawdown in the pumped well itself
   std::optional<Quantity> resolution;  // the smallest drawdown the gauge resolves
+  std::optional<TimeOrigin> timeOrigin;
   bool operator==(const WellSettings&) const = default;
 };
 
@@ -73,6 +86,9 @@ struct TestSettings {
   bool full = false;                            // --full: both wells over the whole thickness
   std::optional<std::array<double, 2>> pumped;  // d, l
   ReportFields report;                          // [report], --report-field
+  // rates = [["0 min", "500 gpm"], ...]; or a constant rate that stopped at `stop`.
+  std::optional<std::vector<ScheduleStep>> rates;
+  std::optional<Quantity> stop;
   bool operator==(const TestSettings&) const = default;
 };
 

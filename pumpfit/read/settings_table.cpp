@@ -34,6 +34,11 @@ constexpr std::array<Word, 2> kLengthUnits = {{
     {"m", static_cast<int>(LengthUnit::m), ""},
 }};
 
+constexpr std::array<Word, 2> kTimeOrigins = {{
+    {"start", static_cast<int>(TimeOrigin::start), " (default)"},
+    {"stop", static_cast<int>(TimeOrigin::stop), ""},
+}};
+
 constexpr std::array<Word, 3> kLevelKinds = {{
     {"drawdown", static_cast<int>(LevelKind::drawdown), " (default)"},
     {"depth", static_cast<int>(LevelKind::depth), ""},
@@ -412,6 +417,33 @@ const Setting kSettings[] = {
      .help = "pumping rate: {units}",
      .kind = QuantityKind::rate,
      .store = toTest<&TestSettings::rate>},
+    {.key = "rates",
+     .place = Place::top,
+     .form = Form::schedule,
+     .section = Section::test,
+     .help = "",
+     .store = toTest<&TestSettings::rates>},
+    {.option = "--stop",
+     .key = "stop",
+     .place = Place::top,
+     .form = Form::quantity,
+     .section = Section::test,
+     .argument = "T",
+     .help = "the pump stopped T after it started (a constant rate): the\n"
+             "drawdown after it is the recovery's residual drawdown",
+     .kind = QuantityKind::time,
+     .store = toTest<&TestSettings::stop>},
+    {.option = "--time-origin",
+     .key = "time_origin",
+     .place = Place::well,
+     .form = Form::word,
+     .section = Section::test,
+     .argument = "O",
+     .help = "{words}: the times count from the start of\n"
+             "pumping or from the stop (a recovery logger; needs --stop)",
+     .expected = "the time origin is {words}",
+     .words = listed<kTimeOrigins>,
+     .store = toWell<&WellSettings::timeOrigin>},
     {.option = "--radius",
      .key = "radius",
      .place = Place::well,
@@ -824,6 +856,8 @@ bool readArgument(const Setting& setting, std::string_view text, SettingValue& v
     case Form::own:
       value = std::string(text);
       return true;
+    case Form::schedule:
+      break;
   }
   why = refusal(setting, text);
   return false;

@@ -62,6 +62,9 @@ const Sample kSamples[] = {
     {"--static", "static", Place::well, "25.5 ft", "\"25.5 ft\""},
     {"--length-unit", "length_unit", Place::well, "ft", "\"ft\""},
     {"--rate", "rate", Place::top, "1170 gpm", "\"1170 gpm\""},
+    {nullptr, "rates", Place::top, nullptr, "[[\"0 min\", \"500 gpm\"], [\"240 min\", \"0 gpm\"]]"},
+    {"--stop", "stop", Place::top, "480 min", "\"480 min\""},
+    {"--time-origin", "time_origin", Place::well, "stop", "\"stop\""},
     {"--radius", "radius", Place::well, "63 ft", "\"63 ft\""},
     {"--resolution", "resolution", Place::well, "1 mm", "\"1 mm\""},
     {"--thickness", "thickness", Place::top, "39.4 ft", "\"39.4 ft\""},
@@ -181,6 +184,8 @@ const WordRow kWordRows[] = {
     {"--level-kind", "the level kind is drawdown, depth or elevation",
      "level_kind must be drawdown, depth or elevation",
      [](const Options& o) { return kLevelKindWords[static_cast<int>(*o.well.levelKind)]; }},
+    {"--time-origin", "the time origin is start or stop", "time_origin must be start or stop",
+     [](const Options& o) { return *o.well.timeOrigin == TimeOrigin::stop ? "stop" : "start"; }},
     {"--length-unit", "the length unit is ft or m", "length_unit must be ft or m",
      [](const Options& o) { return lengthUnitWord(*o.well.lengthUnit); }},
     {"--model", "the model is theis, cooper-jacob, neuman or moench", nullptr,
@@ -286,6 +291,10 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --length-unit U       ft or m (default m)\n"
       "Test:\n"
       "  --rate Q              pumping rate: gpm, cfm, cfs, ft3/d, L/s, m3/min, m3/h, m3/d\n"
+      "  --stop T              the pump stopped T after it started (a constant rate): the\n"
+      "                        drawdown after it is the recovery's residual drawdown\n"
+      "  --time-origin O       start (default) or stop: the times count from the start of\n"
+      "                        pumping or from the stop (a recovery logger; needs --stop)\n"
       "  --radius R            distance of the observation well, ft, m, cm or mm\n"
       "  --resolution L        the smallest drawdown the gauge resolves, e.g. \"1 mm\": pairs\n"
       "                        below it are left out (default: none)\n"

@@ -12,6 +12,7 @@
 #include "ascii_case.h"
 #include "core/schedule.h"
 #include "read/description.h"
+#include "read/rate_table.h"
 #include "read/settings_table.h"
 
 namespace pumpfit {
@@ -127,7 +128,28 @@ void applyPumped(const TestSettings& line, const TestSettings& file, Test& test)
 bool applySchedule(const TestSettings& line, const TestSettings& file,
                    const std::vector<std::optional<TimeOrigin>>& origins, const std::string& where,
                    Test& test, std::string& rateText, InputError& error) {
-  const std::optional<std::vector<ScheduleStep>> rates = either(line.rates, file.rates);
+  std::optional<std::vector<ScheduleStep>> rates = either(line.rates, file.rates);
+  std::string scheduleFile = where;  // where the steps' lines are
+  if (const std::optional<std::string> table = either(line.rateTable, file.rateTable)) {
+    // The description's table is named from the description's folder.
+    std::filesystem::path path(*table);
+    if (!line.rateTable && path.is_relative())
+      path = (std::filesystem::path(where).parent_path() / path).lexically_normal();
+    std::string text;
+    if (!readTextFile(path.string(), text, error)) return false;
+    const std::optional<TimeUnit> timeUnit = either(line.rateTimeUnit, file.rateTimeUnit);
+    const std::string rateUnit = either(line.rateUnit, file.rateUnit).value_or("");
+    std::vector<ScheduleStep> steps;
+    if (!parseRateTable(text, path.string(), timeUnit ? timeUnitWord(*timeUnit) : "", rateUnit,
+                        steps, error))
+      return false;
+    if (rates) {
+      error = {where, 0, 0, "give either rates or rate_table (--rates), not both"};
+      return false;
+    }
+    rates = std::move(steps);
+    scheduleFile = path.string();
+  }
   const std::optional<Quantity> stop = either(line.stop, file.stop);
   const bool rateGiven = line.rate || file.rate;
   if (rates && (rateGiven || stop)) {
@@ -167,7 +189,7 @@ bool applySchedule(const TestSettings& line, const TestSettings& file,
     int at = 0;
     for (const RateStep& step : test.rates)
       if (why.rfind(fmt::format("line {}:", step.line), 0) == 0 && step.line > 0) at = step.line;
-    error = {where, at, 0, why};
+    error = {scheduleFile, at, 0, why};
     return false;
   }
   return true;

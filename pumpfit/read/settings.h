@@ -89,6 +89,9 @@ struct TestSettings {
   // rates = [["0 min", "500 gpm"], ...]; or a constant rate that stopped at `stop`.
   std::optional<std::vector<ScheduleStep>> rates;
   std::optional<Quantity> stop;
+  std::optional<std::string> rateTable;  // --rates FILE, rate_table: the schedule as a table
+  std::optional<TimeUnit> rateTimeUnit;  // of its starts, when its header names none
+  std::optional<std::string> rateUnit;   // of its rates, likewise
   bool operator==(const TestSettings&) const = default;
 };
 

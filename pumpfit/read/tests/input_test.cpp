@@ -262,6 +262,43 @@ time_origin = "stop"
   EXPECT_EQ(r.rate, "500 gpm from 0 min, 700 gpm from 120 min, 0 gpm from 240 min");
 }
 
+TEST(Input, ARateTableGivesTheScheduleInItsHeadersUnits) {
+  ScratchDir folder;
+  folder.write("p.csv", "10,0.5\n100,0.9\n300,1.0\n");
+  folder.write("rates.csv", "# the pump's log\ntime (h),rate (L/s)\n0,20\n1,30\n\n2.5,0\n");
+  const std::string toml =
+      folder.write("t.toml",
+                   "rate_table = \"rates.csv\"\nthickness = \"12 m\"\n[[well]]\n"
+                   "table = \"p.csv\"\nradius = \"20 m\"\n");
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({toml.c_str()}, r, message)) << message;
+  ASSERT_EQ(r.test.rates.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.test.rate, 0.02);
+  EXPECT_DOUBLE_EQ(r.test.rates[1].start, 3600.0);
+  EXPECT_DOUBLE_EQ(r.test.rates[1].rate, 0.03);
+  EXPECT_DOUBLE_EQ(r.test.rates[2].start, 9000.0);
+  EXPECT_EQ(r.test.rates[2].line, 6);
+  // Blanks part the fields, a unit after each value; the command line's units, a fault's line.
+  const std::string spaced = folder.write("s.txt", "0 min  20 L/s\n60 min 30 L/s\n");
+  const std::string bare = folder.write("b.txt", "0 20\n3 0\n1 30\n");
+  const std::string csv = folder.file("p.csv");
+  ReadTest s;
+  ASSERT_TRUE(
+      read({"--rates", spaced.c_str(), "--thickness", "12 m", "--radius", "20 m", csv.c_str()}, s,
+           message))
+      << message;
+  EXPECT_DOUBLE_EQ(s.test.rates[1].start, 3600.0);
+  EXPECT_DOUBLE_EQ(s.test.rates[1].rate, 0.03);
+  ReadTest b;
+  EXPECT_FALSE(read({"--rates", bare.c_str(), "--rate-time-unit", "h", "--rate-unit", "L/s",
+                     "--thickness", "12 m", "--radius", "20 m", csv.c_str()},
+                    b, message));
+  EXPECT_EQ(message, bare +
+                         ":3: line 3: the step starts at or before the one above it; steps go "
+                         "forward in time");
+}
+
 TEST(Input, ScheduleFaultsNameTheirLine) {
   ScratchDir folder;
   folder.write("p.csv", "10,0.5\n100,0.9\n300,1.0\n");

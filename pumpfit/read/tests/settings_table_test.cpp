@@ -63,6 +63,9 @@ const Sample kSamples[] = {
     {"--length-unit", "length_unit", Place::well, "ft", "\"ft\""},
     {"--rate", "rate", Place::top, "1170 gpm", "\"1170 gpm\""},
     {nullptr, "rates", Place::top, nullptr, "[[\"0 min\", \"500 gpm\"], [\"240 min\", \"0 gpm\"]]"},
+    {"--rates", "rate_table", Place::top, "rates.csv", "\"rates.csv\""},
+    {"--rate-time-unit", "rate_time_unit", Place::top, "h", "\"h\""},
+    {"--rate-unit", "rate_unit", Place::top, "gpm", "\"gpm\""},
     {"--stop", "stop", Place::top, "480 min", "\"480 min\""},
     {"--time-origin", "time_origin", Place::well, "stop", "\"stop\""},
     {"--radius", "radius", Place::well, "63 ft", "\"63 ft\""},
@@ -184,6 +187,9 @@ const WordRow kWordRows[] = {
     {"--level-kind", "the level kind is drawdown, depth or elevation",
      "level_kind must be drawdown, depth or elevation",
      [](const Options& o) { return kLevelKindWords[static_cast<int>(*o.well.levelKind)]; }},
+    {"--rate-time-unit", "the rate table's time unit is s, min, h or d",
+     "rate_time_unit must be s, min, h or d",
+     [](const Options& o) { return timeUnitWord(*o.test.rateTimeUnit); }},
     {"--time-origin", "the time origin is start or stop", "time_origin must be start or stop",
      [](const Options& o) { return *o.well.timeOrigin == TimeOrigin::stop ? "stop" : "start"; }},
     {"--length-unit", "the length unit is ft or m", "length_unit must be ft or m",
@@ -214,7 +220,10 @@ void expectWordTaken(const Setting& setting, const WordRow& row, const Word& wor
   InputError fault;
   ASSERT_TRUE(parseKey(setting, "\"" + std::string(word.word) + "\"", d, fault))
       << setting.key << " " << word.word << ": " << formatInputError(fault);
-  EXPECT_EQ(options.well, d.wells[0].settings) << setting.key << " " << word.word;
+  if (setting.place == Place::top)
+    EXPECT_EQ(options.test, d.settings) << setting.key << " " << word.word;
+  else
+    EXPECT_EQ(options.well, d.wells[0].settings) << setting.key << " " << word.word;
 }
 
 void expectWordRefused(const Setting& setting, const WordRow& row, const char* bad) {
@@ -228,7 +237,7 @@ void expectWordRefused(const Setting& setting, const WordRow& row, const char* b
   InputError fault;
   EXPECT_FALSE(parseKey(setting, "\"" + std::string(bad) + "\"", d, fault)) << bad;
   EXPECT_EQ(fault.message, row.tomlMessage) << bad;
-  EXPECT_EQ(fault.line, 3);
+  EXPECT_EQ(fault.line, setting.place == Place::top ? 1 : 3);  // a [[well]]'s key stands on 3
   EXPECT_EQ(fault.column, static_cast<int>(std::string(setting.key).size()) + 4);
 }
 
@@ -291,6 +300,9 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --length-unit U       ft or m (default m)\n"
       "Test:\n"
       "  --rate Q              pumping rate: gpm, cfm, cfs, ft3/d, L/s, m3/min, m3/h, m3/d\n"
+      "  --rates FILE          the rate schedule as a table: each step's start (from the\n"
+      "                        start of pumping) and rate; units in the header, \"time (min)\",\n"
+      "                        or as --rate-time-unit U and --rate-unit U\n"
       "  --stop T              the pump stopped T after it started (a constant rate): the\n"
       "                        drawdown after it is the recovery's residual drawdown\n"
       "  --time-origin O       start (default) or stop: the times count from the start of\n"

@@ -15,10 +15,12 @@ double stopTime(const Test& test) {
   return test.rates.back().start;
 }
 
-void superposedDrawdown(DrawdownFunction unit, const Test& test, int well, const double* values,
-                        const std::vector<double>& times, std::vector<double>& drawdown,
-                        std::vector<double>* jacobian, const std::vector<bool>& wanted,
-                        bool precise, int parameters) {
+namespace {
+
+void superposed(DrawdownFunction unit, const Test& test, int well, const double* values,
+                const std::vector<double>& times, std::vector<double>& drawdown,
+                std::vector<double>* jacobian, const std::vector<bool>& wanted, bool precise,
+                int parameters) {
   if (!hasSchedule(test)) {
     unit(test, well, values, times, drawdown, jacobian, wanted, precise);
     return;
@@ -50,6 +52,31 @@ void superposedDrawdown(DrawdownFunction unit, const Test& test, int well, const
   for (size_t j = 0; j < shifted.size(); ++j)
     for (size_t i = 0; i < p; ++i)
       if (wanted.empty() || wanted[i]) (*jacobian)[target[j] * p + i] += weight[j] * ds[j * p + i];
+}
+
+}  // namespace
+
+void superposedDrawdown(DrawdownFunction unit, const Test& test, int well, const double* values,
+                        const std::vector<double>& times, std::vector<double>& drawdown,
+                        std::vector<double>* jacobian, const std::vector<bool>& wanted,
+                        bool precise, int parameters) {
+  const double stop = stopTime(test);
+  if (!test.wells[well].riseSinceStop || !(stop > 0.0)) {
+    superposed(unit, test, well, values, times, drawdown, jacobian, wanted, precise, parameters);
+    return;
+  }
+  // The rise since the stop: the drawdown at the stop, taken with the others, less each one.
+  std::vector<double> with = times, s, ds;
+  with.push_back(stop);
+  superposed(unit, test, well, values, with, s, jacobian ? &ds : nullptr, wanted, precise,
+             parameters);
+  const size_t n = times.size(), p = static_cast<size_t>(parameters);
+  drawdown.resize(n);
+  for (size_t k = 0; k < n; ++k) drawdown[k] = s[n] - s[k];
+  if (!jacobian) return;
+  jacobian->assign(n * p, 0.0);
+  for (size_t k = 0; k < n; ++k)
+    for (size_t i = 0; i < p; ++i) (*jacobian)[k * p + i] = ds[n * p + i] - ds[k * p + i];
 }
 
 bool checkSchedule(const std::vector<RateStep>& rates, double lastTime, std::string& why) {

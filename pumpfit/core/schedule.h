@@ -20,7 +20,9 @@ double stopTime(const Test& test);
 
 // The drawdown of unit (a model's constant-rate drawdown, scaled by test.rate) under the
 // test's schedule, with the same contract as a DrawdownFunction; for a constant rate, unit's
-// own. A time at or before a step's start takes nothing from that step.
+// own. A time at or before a step's start takes nothing from that step. For a well that holds
+// the rise since the stop (Well::riseSinceStop), the model's drawdown at the stop less its
+// drawdown at each time.
 void superposedDrawdown(DrawdownFunction unit, const Test& test, int well, const double* values,
                         const std::vector<double>& times, std::vector<double>& drawdown,
                         std::vector<double>* jacobian, const std::vector<bool>& wanted,

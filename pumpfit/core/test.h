@@ -44,6 +44,9 @@ struct Well {
   // The drawdown in the pumped well itself: radius is then the well's radius and the screen
   // the pumped one (moench fits its skin and well-bore storage).
   bool inPumpedWell = false;
+  // The points hold the rise of the level since the pump stopped, s(stop) - s(t), not the
+  // drawdown: a recovery record whose drawdown at the stop was not kept.
+  bool riseSinceStop = false;
 };
 
 // One step of a rate schedule: from start (s since pumping began) the rate is rate (m3/s, 0

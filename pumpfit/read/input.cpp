@@ -75,7 +75,8 @@ bool tableOptions(const WellSettings& s, const std::string& where, TableOptions&
   options.start = s.start;
   options.levelKind = s.levelKind.value_or(LevelKind::drawdown);
   options.lengthUnit = s.lengthUnit.value_or(LengthUnit::m);
-  const bool needsStatic = options.levelKind != LevelKind::drawdown;
+  const bool needsStatic =
+      options.levelKind != LevelKind::drawdown && options.levelKind != LevelKind::recovery;
   if (needsStatic && !s.staticLevel) {
     error = {where, 0, 0, "a depth or an elevation needs the static level (--static)"};
     return false;
@@ -111,6 +112,7 @@ bool readTableWell(const std::string& path, const std::string& name, const WellS
   well.z1 = observation.z1;
   well.z2 = observation.z2;
   well.inPumpedWell = s.pumpedWell.value_or(false);
+  well.riseSinceStop = s.levelKind == LevelKind::recovery;
   return true;
 }
 
@@ -180,6 +182,14 @@ bool applySchedule(const TestSettings& line, const TestSettings& file,
     }
     for (Point& point : test.wells[k].points) point.time += stopped;
   }
+  for (const Well& well : test.wells)
+    if (well.riseSinceStop && !(stopTime(test) > 0.0)) {
+      error = {where, 0, 0,
+               fmt::format("{} holds the rise since the stop (level_kind \"recovery\"), but the "
+                           "pump has no stop: give stop = \"480 min\" or a last rate of 0",
+                           well.name)};
+      return false;
+    }
   if (test.rates.size() < 2) return true;
   double last = 0.0;
   for (const Well& well : test.wells)

@@ -39,10 +39,11 @@ constexpr std::array<Word, 2> kTimeOrigins = {{
     {"stop", static_cast<int>(TimeOrigin::stop), ""},
 }};
 
-constexpr std::array<Word, 3> kLevelKinds = {{
+constexpr std::array<Word, 4> kLevelKinds = {{
     {"drawdown", static_cast<int>(LevelKind::drawdown), " (default)"},
     {"depth", static_cast<int>(LevelKind::depth), ""},
     {"elevation", static_cast<int>(LevelKind::elevation), ""},
+    {"recovery", static_cast<int>(LevelKind::recovery), ""},
 }};
 
 constexpr std::array<Word, 2> kResiduals = {{

@@ -262,6 +262,7 @@ struct TableReader {
     const double level = value * metresPer(options.lengthUnit);
     switch (options.levelKind) {
       case LevelKind::drawdown:
+      case LevelKind::recovery:
         metres = level;
         break;
       case LevelKind::depth:

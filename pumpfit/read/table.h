@@ -27,7 +27,8 @@ bool parseColumnRef(std::string_view text, ColumnRef& column);
 // What the level column holds: the drawdown itself, a depth below a measuring point (drawdown =
 // depth - static) or an elevation above it (drawdown = static - elevation).
 // Its words are those of --level-kind (settings_table.cpp).
-enum class LevelKind { drawdown, depth, elevation };
+// recovery: the rise of the level since the pump stopped, read as a drawdown is.
+enum class LevelKind { drawdown, depth, elevation, recovery };
 
 struct TableOptions {
   ColumnRef time{1, ""};

@@ -104,22 +104,26 @@ TEST(Superposition, AgreesWithTheLaplaceRouteForEveryModel) {
 }
 
 TEST(Superposition, JacobianIsTheSumOfTheStepsJacobians) {
-  const pumpfit::Test test =
-      scheduledTest(20.0, {{0.0, 0.05, 0}, {3600.0, 0.08, 0}, {7200.0, 0.0, 0}});
-  const Model* model = findModel("theis", 1, false);
-  const std::vector<double> values = {5e-3, 1e-3}, times = synthetic::logTimes(600.0, 3e4, 25);
-  std::vector<double> s, jacobian, up, down;
-  superposedDrawdown(model->drawdown, test, 0, values.data(), times, s, &jacobian, {true, true},
-                     true, 2);
-  for (int j = 0; j < 2; ++j) {
-    std::vector<double> v = values;
-    const double h = 1e-5;
-    v[j] = values[j] * std::exp(h);
-    superposedDrawdown(model->drawdown, test, 0, v.data(), times, up, nullptr, {}, false, 2);
-    v[j] = values[j] * std::exp(-h);
-    superposedDrawdown(model->drawdown, test, 0, v.data(), times, down, nullptr, {}, false, 2);
-    for (size_t k = 0; k < times.size(); ++k)
-      EXPECT_NEAR(jacobian[2 * k + j], (up[k] - down[k]) / (2 * h), 1e-7 * std::abs(s[k]) + 1e-12);
+  for (bool rise : {false, true}) {
+    SCOPED_TRACE(rise ? "the rise since the stop" : "the drawdown");
+    pumpfit::Test test = scheduledTest(20.0, {{0.0, 0.05, 0}, {3600.0, 0.08, 0}, {7200.0, 0.0, 0}});
+    test.wells[0].riseSinceStop = rise;
+    const Model* model = findModel("theis", 1, false);
+    const std::vector<double> values = {5e-3, 1e-3}, times = synthetic::logTimes(600.0, 3e4, 25);
+    std::vector<double> s, jacobian, up, down;
+    superposedDrawdown(model->drawdown, test, 0, values.data(), times, s, &jacobian, {true, true},
+                       true, 2);
+    for (int j = 0; j < 2; ++j) {
+      std::vector<double> v = values;
+      const double h = 1e-5;
+      v[j] = values[j] * std::exp(h);
+      superposedDrawdown(model->drawdown, test, 0, v.data(), times, up, nullptr, {}, false, 2);
+      v[j] = values[j] * std::exp(-h);
+      superposedDrawdown(model->drawdown, test, 0, v.data(), times, down, nullptr, {}, false, 2);
+      for (size_t k = 0; k < times.size(); ++k)
+        EXPECT_NEAR(jacobian[2 * k + j], (up[k] - down[k]) / (2 * h),
+                    1e-7 * std::abs(s[k]) + 1e-12);
+    }
   }
 }
 
@@ -146,7 +150,9 @@ TEST(Schedule, RefusesWhatNoTestPumps) {
 }
 
 // Theis's drawdown under the schedule written out step by step (not by superposedDrawdown).
-void addScheduledTheis(pumpfit::Test& test, double T, double S, const std::vector<double>& times) {
+// With rise, the points hold the rise since the stop (the drawdown at the stop less each).
+void addScheduledTheis(pumpfit::Test& test, double T, double S, const std::vector<double>& times,
+                       bool rise = false) {
   Well& well = test.wells[0];
   std::vector<double> s;
   for (double t : times) {
@@ -158,6 +164,13 @@ void addScheduledTheis(pumpfit::Test& test, double T, double S, const std::vecto
       previous = step.rate;
     }
     s.push_back(sum);
+  }
+  if (rise) {
+    const double stop = test.rates.back().start;
+    const double atStop = test.rates.front().rate / (4 * kPi * T) *
+                          typecurves::theisW(well.radius * well.radius * S / (4 * T * stop));
+    for (double& v : s) v = atStop - v;
+    well.riseSinceStop = true;
   }
   synthetic::addPoints(well, times, s);
 }
@@ -176,13 +189,15 @@ struct CoverageCase {
   const char* what;
   std::vector<RateStep> rates;
   double from;  // s: the record begins here (the stop, for a recovery-only record)
+  bool rise;    // the record holds the rise since the stop
 };
 
 TEST(ScheduleFit, IntervalsCoverTheTruthOnNoisyRecords) {
   const double T = 5e-3, S = 1e-3;
   const std::vector<CoverageCase> cases = {
-      {"recovery only", {{0.0, 0.05, 0}, {14400.0, 0.0, 0}}, 14400.0},
-      {"variable rate", {{0.0, 0.03, 0}, {3600.0, 0.05, 0}, {7200.0, 0.07, 0}}, 0.0},
+      {"recovery only", {{0.0, 0.05, 0}, {14400.0, 0.0, 0}}, 14400.0, false},
+      {"rise since the stop", {{0.0, 0.05, 0}, {14400.0, 0.0, 0}}, 14400.0, true},
+      {"variable rate", {{0.0, 0.03, 0}, {3600.0, 0.05, 0}, {7200.0, 0.07, 0}}, 0.0, false},
   };
   for (const CoverageCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,7 +206,7 @@ TEST(ScheduleFit, IntervalsCoverTheTruthOnNoisyRecords) {
       pumpfit::Test test = scheduledTest(20.0, c.rates);
       std::vector<double> times;
       for (double t : synthetic::logTimes(60.0, 14400.0, 40)) times.push_back(c.from + t);
-      addScheduledTheis(test, T, S, times);
+      addScheduledTheis(test, T, S, times, c.rise);
       synthetic::addNoise(test, seed, 0.02);
       FitOptions options;
       options.model = "theis";

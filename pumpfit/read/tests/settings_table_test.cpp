@@ -179,13 +179,13 @@ struct WordRow {
   std::function<std::string(const Options&)> stored;
 };
 
-const char* const kLevelKindWords[] = {"drawdown", "depth", "elevation"};
+const char* const kLevelKindWords[] = {"drawdown", "depth", "elevation", "recovery"};
 
 const WordRow kWordRows[] = {
     {"--time-unit", "the time unit is s, min, h or d", "time_unit must be s, min, h or d",
      [](const Options& o) { return timeUnitWord(*o.well.timeUnit); }},
-    {"--level-kind", "the level kind is drawdown, depth or elevation",
-     "level_kind must be drawdown, depth or elevation",
+    {"--level-kind", "the level kind is drawdown, depth, elevation or recovery",
+     "level_kind must be drawdown, depth, elevation or recovery",
      [](const Options& o) { return kLevelKindWords[static_cast<int>(*o.well.levelKind)]; }},
     {"--rate-time-unit", "the rate table's time unit is s, min, h or d",
      "rate_time_unit must be s, min, h or d",
@@ -294,7 +294,7 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --time-unit U         s, min, h or d (default min)\n"
       "  --start DATE-TIME     the time column holds date-times; pumping started at DATE-TIME,\n"
       "                        e.g. \"2024-05-01 10:00:00\"\n"
-      "  --level-kind K        drawdown (default), depth or elevation\n"
+      "  --level-kind K        drawdown (default), depth, elevation or recovery\n"
       "  --static L            static level for depth or elevation, e.g. \"25.5 ft\" (a bare\n"
       "                        number is in the length unit)\n"
       "  --length-unit U       ft or m (default m)\n"

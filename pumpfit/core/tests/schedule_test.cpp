@@ -1,6 +1,6 @@
 // The drawdown under a rate schedule: superposition of each model's response against the
 // Laplace route (each step's start as exp(-p t_i) on the transform, inverted by de Hoog's
-// method), the checks of a schedule, and fits of recovery-only and variable-rate records.
+// method) for Theis, Neuman and gradual drainage, the checks of a schedule, and fits of recovery-only and variable-rate records.
 #include "core/schedule.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +69,14 @@ TEST(Superposition, AgreesWithTheLaplaceRouteForEveryModel) {
   const std::vector<RateStep> threeSteps = {
       {0.0, 0.03, 0}, {3600.0, 0.05, 0}, {7200.0, 0.07, 0}, {10800.0, 0.0, 0}};
   const std::vector<double> neuman = {5e-3, 1e-3, 0.2, 0.3};
+  const std::vector<double> moench = {5e-3, 1e-3, 0.2, 0.3, 1e-3};
   const std::vector<SuperpositionCase> cases = {
       {"theis", {5e-3, 1e-3}, recovery},
       {"theis", {5e-3, 1e-3}, threeSteps},
       {"neuman", neuman, recovery},
       {"neuman", neuman, threeSteps},
+      {"moench", moench, recovery},
+      {"moench", moench, threeSteps},
   };
   const std::vector<double> times = synthetic::logTimes(300.0, 4e4, 60);
   for (const SuperpositionCase& c : cases) {

@@ -1,6 +1,7 @@
 // The drawdown under a rate schedule: superposition of each model's response against the
 // Laplace route (each step's start as exp(-p t_i) on the transform, inverted by de Hoog's
-// method) for Theis, Neuman and gradual drainage, the checks of a schedule, and fits of recovery-only and variable-rate records.
+// method) for Theis, Neuman and gradual drainage; the checks of a schedule; fits of
+// recovery-only, rise-since-the-stop and variable-rate records.
 #include "core/schedule.h"
 
 #include <gtest/gtest.h>

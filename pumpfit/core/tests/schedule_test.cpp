@@ -72,12 +72,9 @@ TEST(Superposition, AgreesWithTheLaplaceRouteForEveryModel) {
   const std::vector<double> neuman = {5e-3, 1e-3, 0.2, 0.3};
   const std::vector<double> moench = {5e-3, 1e-3, 0.2, 0.3, 1e-3};
   const std::vector<SuperpositionCase> cases = {
-      {"theis", {5e-3, 1e-3}, recovery},
-      {"theis", {5e-3, 1e-3}, threeSteps},
-      {"neuman", neuman, recovery},
-      {"neuman", neuman, threeSteps},
-      {"moench", moench, recovery},
-      {"moench", moench, threeSteps},
+      {"theis", {5e-3, 1e-3}, recovery}, {"theis", {5e-3, 1e-3}, threeSteps},
+      {"neuman", neuman, recovery},      {"neuman", neuman, threeSteps},
+      {"moench", moench, recovery},      {"moench", moench, threeSteps},
   };
   const std::vector<double> times = synthetic::logTimes(300.0, 4e4, 60);
   for (const SuperpositionCase& c : cases) {

@@ -321,7 +321,8 @@ bool readDataFile(const Options& options, const std::string& text, ReadTest& rea
   applyPumped(options.test, {}, test);
   applyObservation(options, test.wells[0]);
   applyResolution(options.well.resolution, options.input, test.wells[0], test.warnings);
-  return true;
+  return applySchedule(options.test, {}, {options.well.timeOrigin}, options.input, test, read.rate,
+                       error);
 }
 
 bool readTableInput(const Options& options, ReadTest& read, InputError& error) {

@@ -299,6 +299,18 @@ TEST(Input, ARateTableGivesTheScheduleInItsHeadersUnits) {
                          "forward in time");
 }
 
+TEST(Input, AnUnconfitDataFileTakesTheScheduleOfTheCommandLine) {
+  const std::string dat = std::string(PUMPFIT_SOURCE_DIR) + "/examples/ione.dat";
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({"--stop", "3000 min", dat.c_str()}, r, message)) << message;
+  ASSERT_EQ(r.test.rates.size(), 2u);
+  EXPECT_DOUBLE_EQ(r.test.rates[1].start, 180000.0);
+  EXPECT_EQ(r.test.rates[1].rate, 0.0);
+  EXPECT_FALSE(read({"--stop", "9000 min", dat.c_str()}, r, message));
+  EXPECT_EQ(message, dat + ": step 2: the step starts after the last datum");
+}
+
 TEST(Input, ScheduleFaultsNameTheirLine) {
   ScratchDir folder;
   folder.write("p.csv", "10,0.5\n100,0.9\n300,1.0\n");

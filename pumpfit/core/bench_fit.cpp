@@ -262,4 +262,49 @@ BENCHMARK(BM_MoenchIone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 
 }  // namespace
 
+// A schedule's test: the wells of make with the drawdown of each step superposed by
+// typecurves' curves here (Theis's W, or Neuman's time-domain curve).
+pumpfit::Test scheduleTest(const std::vector<pumpfit::RateStep>& rates, bool neuman, int count,
+                           double last) {
+  pumpfit::Test test = benchTest(2, false, false);
+  test.rates = rates;
+  test.rate = rates.front().rate;
+  pumpfit::Well& well = test.wells[0];
+  well.points.clear();
+  typecurves::NeumanCase c;
+  c.beta = 0.3 * std::pow(20.0 / 12.0, 2);
+  c.sigma = 1e-3 / 0.2;
+  for (int i = 0; i < count; ++i) {
+    const double t = 10.0 * std::pow(last / 10.0, i / (count - 1.0));
+    double s = 0.0, previous = 0.0;
+    for (const pumpfit::RateStep& step : rates) {
+      if (t > step.start) {
+        const double dt = t - step.start, ts = 5e-3 * dt / (1e-3 * 400.0);
+        double sD = 0.0;
+        if (neuman)
+          typecurves::neumanTimeCurve(c, &ts, 1, &sD);
+        else
+          sD = typecurves::theisW(1.0 / (4.0 * ts));
+        s += (step.rate - previous) / (4 * kPi * 5e-3) * sD;
+      }
+      previous = step.rate;
+    }
+    if (s > 0.0) well.points.push_back({t, s, i + 2, i + 1});
+  }
+  return test;
+}
+
+void BM_TheisThreeSteps200(benchmark::State& state) {
+  const pumpfit::Test test =
+      scheduleTest({{0.0, 0.03, 0}, {7200.0, 0.05, 0}, {14400.0, 0.07, 0}}, false, 200, 86400.0);
+  runFit(state, test, "theis");
+}
+BENCHMARK(BM_TheisThreeSteps200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_NeumanPumpingAndRecovery200(benchmark::State& state) {
+  const pumpfit::Test test = scheduleTest({{0.0, 0.07, 0}, {86400.0, 0.0, 0}}, true, 200, 172800.0);
+  runFit(state, test, "neuman");
+}
+BENCHMARK(BM_NeumanPumpingAndRecovery200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "core/autocorrelation.h"
 #include "core/fit_start.h"
 #include "core/models/shared.h"
+#include "core/schedule.h"
 #include "core/statistics.h"
 #include "core/thinning.h"
 #include "core/thread_pool.h"
@@ -187,8 +188,8 @@ bool evaluate(const FitProblem& f, const double* phi, double* residuals, double*
   int row = 0;
   for (size_t w = 0; w < f.points.size(); ++w) {
     if (f.times[w].empty()) continue;
-    f.model->drawdown(*f.test, static_cast<int>(w), values.data(), f.times[w], s,
-                      jacobian ? &ds : nullptr, f.wanted, precise);
+    superposedDrawdown(f.model->drawdown, *f.test, static_cast<int>(w), values.data(), f.times[w],
+                       s, jacobian ? &ds : nullptr, f.wanted, precise, p);
     for (size_t k = 0; k < s.size(); ++k, ++row) {
       if (!std::isfinite(s[k])) return false;
       const bool log = f.residuals == Residuals::log10;
@@ -285,6 +286,12 @@ bool checkTest(const Test& test, const Model& model, std::string& error) {
   if (!(test.rate > 0.0) || !std::isfinite(test.rate)) {
     error = "the pumping rate must be positive";
     return false;
+  }
+  if (hasSchedule(test)) {
+    double last = 0.0;
+    for (const Well& well : test.wells)
+      for (const Point& point : well.points) last = std::max(last, point.time);
+    if (!checkSchedule(test.rates, last, error)) return false;
   }
   const bool hasBeta = model.betaParameter >= 0;
   if (hasBeta && (!(test.thickness > 0.0) || !std::isfinite(test.thickness))) {
@@ -904,6 +911,7 @@ bool fit(const Test& test, const FitOptions& options, const std::vector<double>*
   result = FitResult{};
   result.residuals = options.residuals;
   result.units = options.units;
+  if (hasSchedule(test)) result.rates = test.rates;
   const Model* model = nullptr;
   if (!chooseModel(test, options, model, error)) return false;
   // Each fit starts with no curves kept on its thread, so that its cost does not depend much
@@ -964,7 +972,8 @@ std::vector<double> modelDrawdown(const Test& test, int well, const FitResult& r
   std::vector<double> positive, s;
   for (double t : times)
     if (t > 0.0 && std::isfinite(t)) positive.push_back(t);
-  model->drawdown(test, well, result.values.data(), positive, s, nullptr, {}, false);
+  superposedDrawdown(model->drawdown, test, well, result.values.data(), positive, s, nullptr, {},
+                     false, 0);
   for (size_t i = 0, k = 0; i < times.size(); ++i)
     if (times[i] > 0.0 && std::isfinite(times[i])) out[i] = s[k++];
   return out;

@@ -90,6 +90,7 @@ struct FitResult {
   // was inflated for it (1: the residuals count as independent); core/autocorrelation.h.
   std::vector<double> autocorrelation;
   double covarianceInflation = 1.0;
+  std::vector<RateStep> rates;  // the test's rate schedule; empty for a constant rate
 };
 
 // The solver library's own log lines (its errors and warnings, on the standard error) are

@@ -47,6 +47,18 @@ struct Well {
   // What reading found and the text report tells, a line each: where the header of a logger's
   // export stood, the static level taken from the rows before pumping.
   std::vector<std::string> notes;
+  // The points hold the rise of the level since the pump stopped, s(stop) - s(t), not the
+  // drawdown: a recovery record whose drawdown at the stop was not kept.
+  bool riseSinceStop = false;
+};
+
+// One step of a rate schedule: from start (s since pumping began) the rate is rate (m3/s, 0
+// once the pump stopped), until the next step's start.
+struct RateStep {
+  double start = 0.0;
+  double rate = 0.0;
+  int line = 0;  // of the TOML or the rate table, for messages
+  bool operator==(const RateStep&) const = default;
 };
 
 struct Test {
@@ -59,6 +71,9 @@ struct Test {
   double pumpBottom = 1.0;      // l/b
   std::vector<Well> wells;      // one or more
   std::vector<std::string> warnings;  // from reading: points left out and why
+  // The rate schedule, when the rate changed: its first step starts at 0 with `rate`; a last
+  // rate of 0 is the recovery. Empty, or one step: the constant `rate`.
+  std::vector<RateStep> rates;
 };
 
 }  // namespace pumpfit

@@ -130,6 +130,32 @@ struct DescriptionReader {
     return true;
   }
 
+  // A rate schedule: an array of [start, rate] pairs of quantities in quotes, a time (0 for the
+  // first) and a rate (0 once the pump stopped).
+  bool schedule(const toml::node& node, const char* key, std::vector<ScheduleStep>& steps) {
+    const std::string wanted =
+        fmt::format("{} must be [[\"0 min\", \"500 gpm\"], [\"240 min\", \"700 gpm\"], ...]", key);
+    const auto* array = node.as_array();
+    if (!array || array->empty()) return fail(node, wanted);
+    for (const toml::node& entry : *array) {
+      const auto* pair = entry.as_array();
+      if (!pair || pair->size() != 2 || !pair->get(0)->as_string() || !pair->get(1)->as_string())
+        return fail(entry, wanted);
+      ScheduleStep step;
+      step.line = static_cast<int>(entry.source().begin.line);
+      std::string why;
+      const std::string start = pair->get(0)->as_string()->get();
+      const std::string rate = pair->get(1)->as_string()->get();
+      if (!parseQuantity(start, QuantityKind::time, "", step.start, why) ||
+          !parseQuantity(rate, QuantityKind::rate, "", step.rate, why))
+        return fail(entry, fmt::format("{}: {}", key, why));
+      if (step.start.si < 0.0 || step.rate.si < 0.0)
+        return fail(entry, fmt::format("{}: times and rates are 0 or more", key));
+      steps.push_back(std::move(step));
+    }
+    return true;
+  }
+
   // The value of a key in the form its setting takes.
   bool read(const toml::node& node, const Setting& setting, SettingValue& value) {
     const char* key = setting.key;
@@ -195,6 +221,12 @@ struct DescriptionReader {
         if (!(z >= 0.0 && z <= 1.0))
           return fail(node, fmt::format("{} must lie within 0 to 1", key));
         value = z;
+        return true;
+      }
+      case Form::schedule: {
+        std::vector<ScheduleStep> steps;
+        if (!schedule(node, key, steps)) return false;
+        value = std::move(steps);
         return true;
       }
       case Form::own:

@@ -12,8 +12,10 @@
 #include <map>
 
 #include "ascii_case.h"
+#include "core/schedule.h"
 #include "read/barometric.h"
 #include "read/description.h"
+#include "read/rate_table.h"
 #include "read/settings_table.h"
 #include "read/workbook.h"
 #include "unconfit/files.h"
@@ -52,6 +54,7 @@ WellSettings merged(const WellSettings& line, const WellSettings& file) {
   s.baroTime = either(line.baroTime, file.baroTime);
   s.baroPressure = either(line.baroPressure, file.baroPressure);
   s.sheet = either(line.sheet, file.sheet);
+  s.timeOrigin = either(line.timeOrigin, file.timeOrigin);
   return s;
 }
 
@@ -113,7 +116,8 @@ bool tableOptions(const WellSettings& s, const std::string& where, TableOptions&
   options.staticGiven = s.staticLevel.has_value();
   options.staticAuto = s.staticLevel == "auto";
   if (!tableExtras(s, where, options, error)) return false;
-  const bool needsStatic = options.levelKind != LevelKind::drawdown;
+  const bool needsStatic =
+      options.levelKind != LevelKind::drawdown && options.levelKind != LevelKind::recovery;
   if (needsStatic && !s.staticLevel) {
     error = {where, 0, 0,
              options.levelKind == LevelKind::pressure
@@ -347,6 +351,7 @@ bool readTableWell(const std::string& path, const std::string& name, const WellS
   well.z1 = observation.z1;
   well.z2 = observation.z2;
   well.inPumpedWell = s.pumpedWell.value_or(false);
+  well.riseSinceStop = s.levelKind == LevelKind::recovery;
   return true;
 }
 
@@ -357,6 +362,86 @@ void applyPumped(const TestSettings& line, const TestSettings& file, Test& test)
   test.fullPenetration = !pumped;
   test.pumpTop = pumped ? (*pumped)[0] : 0.0;
   test.pumpBottom = pumped ? (*pumped)[1] : 1.0;
+}
+
+// The rate schedule of the test (rates, or a constant rate with a stop) and the times of the
+// wells counted from the stop moved to the start of pumping; false with where it went wrong.
+bool applySchedule(const TestSettings& line, const TestSettings& file,
+                   const std::vector<std::optional<TimeOrigin>>& origins, const std::string& where,
+                   Test& test, std::string& rateText, InputError& error) {
+  std::optional<std::vector<ScheduleStep>> rates = either(line.rates, file.rates);
+  std::string scheduleFile = where;  // where the steps' lines are
+  if (const std::optional<std::string> table = either(line.rateTable, file.rateTable)) {
+    // The description's table is named from the description's folder.
+    std::filesystem::path path(*table);
+    if (!line.rateTable && path.is_relative())
+      path = (std::filesystem::path(where).parent_path() / path).lexically_normal();
+    std::string text;
+    if (!readTableFile(path.string(), text, error)) return false;
+    const std::optional<TimeUnit> timeUnit = either(line.rateTimeUnit, file.rateTimeUnit);
+    const std::string rateUnit = either(line.rateUnit, file.rateUnit).value_or("");
+    std::vector<ScheduleStep> steps;
+    if (!parseRateTable(text, path.string(), timeUnit ? timeUnitWord(*timeUnit) : "", rateUnit,
+                        steps, error))
+      return false;
+    if (rates) {
+      error = {where, 0, 0, "give either rates or rate_table (--rates), not both"};
+      return false;
+    }
+    rates = std::move(steps);
+    scheduleFile = path.string();
+  }
+  const std::optional<Quantity> stop = either(line.stop, file.stop);
+  const bool rateGiven = line.rate || file.rate;
+  if (rates && (rateGiven || stop)) {
+    error = {where, rates->front().line, 0, "give either rates or a rate (with stop), not both"};
+    return false;
+  }
+  if (rates) {
+    for (const ScheduleStep& step : *rates)
+      test.rates.push_back({step.start.si, step.rate.si, step.line});
+    test.rate = test.rates.front().rate;
+    rateText.clear();
+    for (const ScheduleStep& step : *rates)
+      rateText += fmt::format("{}{} from {}", rateText.empty() ? "" : ", ", written(step.rate),
+                              written(step.start));
+  } else if (stop && test.rate > 0.0) {
+    test.rates = {{0.0, test.rate, 0}, {stop->si, 0.0, 0}};
+    rateText += ", stopped at " + written(*stop);
+  }
+  for (std::size_t k = 0; k < origins.size() && k < test.wells.size(); ++k) {
+    if (origins[k].value_or(TimeOrigin::start) != TimeOrigin::stop) continue;
+    const double stopped = stopTime(test);
+    if (!(stopped > 0.0)) {
+      error = {where, 0, 0,
+               fmt::format("{} counts its times from the stop (time_origin \"stop\"), but the "
+                           "pump has no stop: give stop = \"480 min\" or a last rate of 0",
+                           test.wells[k].name)};
+      return false;
+    }
+    for (Point& point : test.wells[k].points) point.time += stopped;
+  }
+  for (const Well& well : test.wells)
+    if (well.riseSinceStop && !(stopTime(test) > 0.0)) {
+      error = {where, 0, 0,
+               fmt::format("{} holds the rise since the stop (level_kind \"recovery\"), but the "
+                           "pump has no stop: give stop = \"480 min\" or a last rate of 0",
+                           well.name)};
+      return false;
+    }
+  if (test.rates.size() < 2) return true;
+  double last = 0.0;
+  for (const Well& well : test.wells)
+    for (const Point& point : well.points) last = std::max(last, point.time);
+  std::string why;
+  if (!checkSchedule(test.rates, last, why)) {
+    int at = 0;
+    for (const RateStep& step : test.rates)
+      if (why.rfind(fmt::format("line {}:", step.line), 0) == 0 && step.line > 0) at = step.line;
+    error = {scheduleFile, at, 0, why};
+    return false;
+  }
+  return true;
 }
 
 bool requireTest(const Test& test, const std::string& where, InputError& error) {
@@ -395,6 +480,7 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
   applyPumped(options.test, description.settings, test);
   read.report = mergedFields(options.test.report, description.settings.report);
   FileTexts files;
+  std::vector<std::optional<TimeOrigin>> origins;
   for (std::size_t k = 0; k < description.wells.size(); ++k) {
     const WellDescription& d = description.wells[k];
     WellSettings s = merged(options.well, d.settings);
@@ -409,7 +495,11 @@ bool readDescription(const Options& options, const std::string& text, ReadTest& 
     read.radius.push_back(s.radius ? written(*s.radius) : "");
     applyResolution(s.resolution, d.table, well, test.warnings);
     test.wells.push_back(std::move(well));
+    origins.push_back(s.timeOrigin);
   }
+  if (!applySchedule(options.test, description.settings, origins, options.input, test, read.rate,
+                     error))
+    return false;
   read.unconfitUnits = unconfitUnitsFor(test.wells[0].timeUnit, test.wells[0].lengthUnit,
                                         rate ? rate->unit : "", options.units);
   return true;
@@ -476,7 +566,8 @@ bool readDataFile(const Options& options, const std::string& text, ReadTest& rea
   applyPumped(options.test, {}, test);
   applyObservation(options, test.wells[0]);
   applyResolution(options.well.resolution, options.input, test.wells[0], test.warnings);
-  return true;
+  return applySchedule(options.test, {}, {options.well.timeOrigin}, options.input, test, read.rate,
+                       error);
 }
 
 bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
@@ -498,6 +589,9 @@ bool readTableInput(const Options& options, ReadTest& read, InputError& error) {
   applyPumped(options.test, {}, test);
   applyResolution(options.well.resolution, options.input, well, test.warnings);
   test.wells.push_back(std::move(well));
+  if (!applySchedule(options.test, {}, {options.well.timeOrigin}, options.input, test, read.rate,
+                     error))
+    return false;
   read.unconfitUnits =
       unconfitUnitsFor(test.wells[0].timeUnit, test.wells[0].lengthUnit,
                        options.test.rate ? options.test.rate->unit : "", options.units);

@@ -22,6 +22,18 @@ struct Observation {
   bool operator==(const Observation&) const = default;
 };
 
+// Where a well's times are counted from: the start of pumping, or the moment the pump stopped
+// (a recovery logger started then).
+enum class TimeOrigin { start, stop };
+
+// One step of a rate schedule as written: its start (from the start of pumping) and its rate.
+struct ScheduleStep {
+  Quantity start;  // si 0 for the first step
+  Quantity rate;   // si 0 once the pump stopped
+  int line = 0;    // of the description
+  bool operator==(const ScheduleStep&) const = default;
+};
+
 // What is said about one well and its table.
 struct WellSettings {
   std::optional<ColumnRef> time;
@@ -46,6 +58,7 @@ struct WellSettings {
   std::optional<ColumnRef> baroTime;
   std::optional<ColumnRef> baroPressure;
   std::optional<std::string> sheet;  // of a workbook; none: its first
+  std::optional<TimeOrigin> timeOrigin;
   bool operator==(const WellSettings&) const = default;
 };
 
@@ -84,6 +97,12 @@ struct TestSettings {
   bool full = false;                            // --full: both wells over the whole thickness
   std::optional<std::array<double, 2>> pumped;  // d, l
   ReportFields report;                          // [report], --report-field
+  // rates = [["0 min", "500 gpm"], ...]; or a constant rate that stopped at `stop`.
+  std::optional<std::vector<ScheduleStep>> rates;
+  std::optional<Quantity> stop;
+  std::optional<std::string> rateTable;  // --rates FILE, rate_table: the schedule as a table
+  std::optional<TimeUnit> rateTimeUnit;  // of its starts, when its header names none
+  std::optional<std::string> rateUnit;   // of its rates, likewise
   bool operator==(const TestSettings&) const = default;
 };
 

@@ -34,11 +34,17 @@ constexpr std::array<Word, 2> kLengthUnits = {{
     {"m", static_cast<int>(LengthUnit::m), ""},
 }};
 
-constexpr std::array<Word, 4> kLevelKinds = {{
+constexpr std::array<Word, 2> kTimeOrigins = {{
+    {"start", static_cast<int>(TimeOrigin::start), " (default)"},
+    {"stop", static_cast<int>(TimeOrigin::stop), ""},
+}};
+
+constexpr std::array<Word, 5> kLevelKinds = {{
     {"drawdown", static_cast<int>(LevelKind::drawdown), " (default)"},
     {"depth", static_cast<int>(LevelKind::depth), ""},
     {"elevation", static_cast<int>(LevelKind::elevation), ""},
     {"pressure", static_cast<int>(LevelKind::pressure), ""},
+    {"recovery", static_cast<int>(LevelKind::recovery), ""},
 }};
 
 constexpr std::array<Word, 3> kDateOrders = {{
@@ -561,6 +567,63 @@ const Setting kSettings[] = {
      .help = "pumping rate: {units}",
      .kind = QuantityKind::rate,
      .store = toTest<&TestSettings::rate>},
+    {.key = "rates",
+     .place = Place::top,
+     .form = Form::schedule,
+     .section = Section::test,
+     .help = "",
+     .store = toTest<&TestSettings::rates>},
+    {.option = "--rates",
+     .key = "rate_table",
+     .place = Place::top,
+     .form = Form::text,
+     .section = Section::test,
+     .argument = "FILE",
+     .help = "the rate schedule as a table: each step's start (from the\n"
+             "start of pumping) and rate; units in the header, \"time (min)\",\n"
+             "or as --rate-time-unit U and --rate-unit U",
+     .expected = "--rates needs a file",
+     .store = toTest<&TestSettings::rateTable>},
+    {.option = "--rate-time-unit",
+     .key = "rate_time_unit",
+     .place = Place::top,
+     .form = Form::word,
+     .section = Section::test,
+     .argument = "U",
+     .help = "",
+     .expected = "the rate table's time unit is {words}",
+     .words = listed<kTimeUnits>,
+     .store = toTest<&TestSettings::rateTimeUnit>},
+    {.option = "--rate-unit",
+     .key = "rate_unit",
+     .place = Place::top,
+     .form = Form::text,
+     .section = Section::test,
+     .argument = "U",
+     .help = "",
+     .expected = "--rate-unit needs a unit of a rate",
+     .store = toTest<&TestSettings::rateUnit>},
+    {.option = "--stop",
+     .key = "stop",
+     .place = Place::top,
+     .form = Form::quantity,
+     .section = Section::test,
+     .argument = "T",
+     .help = "the pump stopped T after it started (a constant rate): the\n"
+             "drawdown after it is the recovery's residual drawdown",
+     .kind = QuantityKind::time,
+     .store = toTest<&TestSettings::stop>},
+    {.option = "--time-origin",
+     .key = "time_origin",
+     .place = Place::well,
+     .form = Form::word,
+     .section = Section::test,
+     .argument = "O",
+     .help = "{words}: the times count from the start of\n"
+             "pumping or from the stop (a recovery logger; needs --stop)",
+     .expected = "the time origin is {words}",
+     .words = listed<kTimeOrigins>,
+     .store = toWell<&WellSettings::timeOrigin>},
     {.option = "--radius",
      .key = "radius",
      .place = Place::well,
@@ -987,6 +1050,8 @@ bool readArgument(const Setting& setting, std::string_view text, SettingValue& v
     case Form::own:
       value = std::string(text);
       return true;
+    case Form::schedule:
+      break;
   }
   why = refusal(setting, text);
   return false;

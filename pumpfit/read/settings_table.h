@@ -34,6 +34,7 @@ enum class Form {
   depth,        // z with 0 <= z <= 1
   text,         // any text but an empty one; in TOML in quotes
   own,          // read by the row's store from the argument as written (the command line only)
+  schedule,     // [["0 min", "500 gpm"], ["240 min", "0 gpm"]] (a description only)
 };
 
 // The --help sections, in their order.
@@ -57,7 +58,7 @@ using Words = std::span<const Word> (*)();
 // A value as read, before it is stored: a flag's bool, a word, a column, a quantity, a
 // date-time's seconds, depths, or a text.
 using SettingValue = std::variant<bool, const Word*, ColumnRef, Quantity, double,
-                                  std::array<double, 2>, std::string>;
+                                  std::array<double, 2>, std::string, std::vector<ScheduleStep>>;
 
 // Where a row stores: the command line's options, or a description's test or one of its wells.
 // A row is only stored where it may stand, so that the pointers it uses are set.

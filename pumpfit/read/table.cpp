@@ -300,6 +300,7 @@ struct TableReader {
     const double staticLevel = options.staticAuto ? 0.0 : options.staticLevel;
     switch (levelKind) {
       case LevelKind::drawdown:
+      case LevelKind::recovery:
         metres = level;
         break;
       case LevelKind::depth:

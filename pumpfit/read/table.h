@@ -40,7 +40,8 @@ bool parseColumnRef(std::string_view text, ColumnRef& column);
 // depth - static) or an elevation above it (drawdown = static - elevation).
 // A pressure is the head of water over the transducer, drawdown = static - head.
 // Its words are those of --level-kind (settings_table.cpp).
-enum class LevelKind { drawdown, depth, elevation, pressure };
+// recovery: the rise of the level since the pump stopped, read as a drawdown is.
+enum class LevelKind { drawdown, depth, elevation, pressure, recovery };
 
 struct TableOptions {
   ColumnRef time{1, ""};

@@ -255,6 +255,35 @@ TEST(Command, TheReportFieldsReachTheJson) {
   EXPECT_EQ(plain.errors, run.errors) << "the text report does not show the fields";
 }
 
+// The synthetic recovery example (T 432 m2/d, S 0.001; tools/synthetic-recovery.py): both
+// phases fitted together, the recovery alone and the pumping alone give T within their
+// intervals; the JSON carries the schedule; the same test from a table and --stop.
+TEST(Command, TheRecoveryExampleGivesOneTransmissivityFromEitherPhase) {
+  const std::string toml = std::string(PUMPFIT_SOURCE_DIR) + "/examples/recovery.toml";
+  const auto fitted = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--model", "theis", "--json", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ChildRun run = pumpfit(args);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    return nlohmann::json::parse(run.output);
+  };
+  const nlohmann::json both = fitted({toml});
+  EXPECT_EQ(both["stop"], 14400.0);
+  EXPECT_EQ(both["rates"].size(), 2u);
+  EXPECT_EQ(both["rates"][1][1], 0.0);
+  const nlohmann::json recovery = fitted({"--from", "241", toml});
+  const nlohmann::json pumping = fitted({"--to", "240", toml});
+  for (const nlohmann::json* doc : {&both, &recovery, &pumping}) {
+    const nlohmann::json& T = (*doc)["parameters"]["T"];
+    EXPECT_LE(T["ci95"][0].get<double>(), 432.0) << T.dump();
+    EXPECT_GE(T["ci95"][1].get<double>(), 432.0) << T.dump();
+  }
+  const std::string csv = std::string(PUMPFIT_SOURCE_DIR) + "/examples/recovery/recovery.csv";
+  const nlohmann::json table = fitted({"--rate", "500 gpm", "--stop", "240 min", "--time-origin",
+                                       "stop", "--radius", "20 m", "--thickness", "12 m", csv});
+  EXPECT_EQ(table["parameters"]["T"].dump(), recovery["parameters"]["T"].dump());
+}
+
 // Cooper-Jacob on the Ione example: fitted in drawdown unless --residuals says otherwise, and
 // its line's drawdown a log cycle and t0 as the hand formulas give them from T and S: 2.303 Q
 // / (4 pi T) with Q = 1170 gpm = 225 225 ft3/d, and r^2 S / (2.25 T) with r = 63 ft, in min.

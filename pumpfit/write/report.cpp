@@ -316,6 +316,18 @@ std::string formatJson(const FitResult& result, const ReportFields& fields,
   if (result.covarianceInflation != 1.0) {
     document["covariance_inflation"] = result.covarianceInflation;
   }
+  if (!result.rates.empty()) {
+    // The schedule as fitted, in SI: each step's start (s) and rate (m3/s); the stop, when the
+    // last rate is 0.
+    Json rates = Json::array();
+    for (const RateStep& step : result.rates) rates.push_back(Json::array({step.start, step.rate}));
+    document["rates"] = rates;
+    document["rates_unit"] = Json::array({"s", "m3/s"});
+    if (result.rates.back().rate == 0.0) {
+      document["stop"] = result.rates.back().start;
+      document["stop_unit"] = "s";
+    }
+  }
   if (distance) {
     const TimeUnit unit = distance->timeUnit;
     Json d;

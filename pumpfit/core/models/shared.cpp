@@ -7,6 +7,7 @@
 
 #include "core/fast_curve.h"
 #include "core/fit.h"
+#include "core/schedule.h"
 
 namespace pumpfit {
 
@@ -36,7 +37,7 @@ double startCost(DrawdownFunction drawdown, const Test& test, const PointSets& p
     if (points[w].empty()) continue;
     times.clear();
     for (int i : points[w]) times.push_back(test.wells[w].points[i].time);
-    drawdown(test, w, values.data(), times, s, nullptr, {}, false);
+    superposedDrawdown(drawdown, test, w, values.data(), times, s, nullptr, {}, false, 0);
     for (size_t k = 0; k < times.size(); ++k) {
       double observed = test.wells[w].points[points[w][k]].drawdown;
       if (!(s[k] > 0.0) || !std::isfinite(s[k])) return HUGE_VAL;

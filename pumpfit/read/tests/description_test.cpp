@@ -120,7 +120,7 @@ const FaultCase kFaults[] = {
     {"a bad start", "[[well]]\ntable = \"a\"\nstart = \"May 1\"\n",
      "d.toml:3:9: start must be a date-time like \"2024-05-01 10:00:00\""},
     {"a bad level kind", "[[well]]\ntable = \"a\"\nlevel_kind = \"head\"\n",
-     "d.toml:3:14: level_kind must be drawdown, depth, elevation or pressure"},
+     "d.toml:3:14: level_kind must be drawdown, depth, elevation, pressure or recovery"},
     {"a bad static level", "[[well]]\ntable = \"a\"\nstatic = \"25.5 yd\"\n",
      "d.toml:3:10: static: unknown unit \"yd\" in \"25.5 yd\" (units of a length: ft, m, cm, mm)"},
     {"a column of zero", "[[well]]\ntable = \"a\"\ntime = 0\n",

@@ -311,6 +311,120 @@ TEST(Input, SettingsThatDoNotGoTogetherAreRefused) {
   }
 }
 
+TEST(Input, ARateScheduleAndARecoveryLoggerAreReadInSeconds) {
+  ScratchDir folder;
+  folder.write("p.csv", "10,0.5\n100,0.9\n300,1.0\n");
+  folder.write("r.csv", "5,0.4\n50,0.1\n");
+  const std::string toml = folder.write("t.toml", R"(rates = [["0 min", "500 gpm"],
+  ["120 min", "700 gpm"],
+  ["240 min", "0 gpm"]]
+thickness = "12 m"
+[[well]]
+table = "p.csv"
+radius = "20 m"
+[[well]]
+table = "r.csv"
+radius = "20 m"
+time_origin = "stop"
+)");
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({toml.c_str()}, r, message)) << message;
+  const double gpm = 3.785411784e-3 / 60;
+  ASSERT_EQ(r.test.rates.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.test.rate, 500 * gpm);
+  EXPECT_DOUBLE_EQ(r.test.rates[1].start, 7200.0);
+  EXPECT_DOUBLE_EQ(r.test.rates[1].rate, 700 * gpm);
+  EXPECT_EQ(r.test.rates[2].line, 3);
+  EXPECT_DOUBLE_EQ(r.test.wells[1].points[0].time, 14400.0 + 300.0);  // 5 min after the stop
+  EXPECT_EQ(r.rate, "500 gpm from 0 min, 700 gpm from 120 min, 0 gpm from 240 min");
+}
+
+TEST(Input, ARateTableGivesTheScheduleInItsHeadersUnits) {
+  ScratchDir folder;
+  folder.write("p.csv", "10,0.5\n100,0.9\n300,1.0\n");
+  folder.write("rates.csv", "# the pump's log\ntime (h),rate (L/s)\n0,20\n1,30\n\n2.5,0\n");
+  const std::string toml =
+      folder.write("t.toml",
+                   "rate_table = \"rates.csv\"\nthickness = \"12 m\"\n[[well]]\n"
+                   "table = \"p.csv\"\nradius = \"20 m\"\n");
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({toml.c_str()}, r, message)) << message;
+  ASSERT_EQ(r.test.rates.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.test.rate, 0.02);
+  EXPECT_DOUBLE_EQ(r.test.rates[1].start, 3600.0);
+  EXPECT_DOUBLE_EQ(r.test.rates[1].rate, 0.03);
+  EXPECT_DOUBLE_EQ(r.test.rates[2].start, 9000.0);
+  EXPECT_EQ(r.test.rates[2].line, 6);
+  // Blanks part the fields, a unit after each value; the command line's units, a fault's line.
+  const std::string spaced = folder.write("s.txt", "0 min  20 L/s\n60 min 30 L/s\n");
+  const std::string bare = folder.write("b.txt", "0 20\n3 0\n1 30\n");
+  const std::string csv = folder.file("p.csv");
+  ReadTest s;
+  ASSERT_TRUE(
+      read({"--rates", spaced.c_str(), "--thickness", "12 m", "--radius", "20 m", csv.c_str()}, s,
+           message))
+      << message;
+  EXPECT_DOUBLE_EQ(s.test.rates[1].start, 3600.0);
+  EXPECT_DOUBLE_EQ(s.test.rates[1].rate, 0.03);
+  ReadTest b;
+  EXPECT_FALSE(read({"--rates", bare.c_str(), "--rate-time-unit", "h", "--rate-unit", "L/s",
+                     "--thickness", "12 m", "--radius", "20 m", csv.c_str()},
+                    b, message));
+  EXPECT_EQ(message, bare +
+                         ":3: line 3: the step starts at or before the one above it; steps go "
+                         "forward in time");
+}
+
+TEST(Input, AnUnconfitDataFileTakesTheScheduleOfTheCommandLine) {
+  const std::string dat = std::string(PUMPFIT_SOURCE_DIR) + "/examples/ione.dat";
+  ReadTest r;
+  std::string message;
+  ASSERT_TRUE(read({"--stop", "3000 min", dat.c_str()}, r, message)) << message;
+  ASSERT_EQ(r.test.rates.size(), 2u);
+  EXPECT_DOUBLE_EQ(r.test.rates[1].start, 180000.0);
+  EXPECT_EQ(r.test.rates[1].rate, 0.0);
+  EXPECT_FALSE(read({"--stop", "9000 min", dat.c_str()}, r, message));
+  EXPECT_EQ(message, dat + ": step 2: the step starts after the last datum");
+}
+
+TEST(Input, ScheduleFaultsNameTheirLine) {
+  ScratchDir folder;
+  folder.write("p.csv", "10,0.5\n100,0.9\n300,1.0\n");
+  struct Case {
+    const char* top;
+    const char* origin;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"rates = [[\"0 min\", \"0 gpm\"],\n  [\"60 min\", \"500 gpm\"]]", "start",
+       ":1: line 1: the first rate is 0: pumping starts with a positive rate"},
+      {"rates = [[\"0 min\", \"500 gpm\"],\n  [\"60 min\", \"700 gpm\"],\n  [\"30 min\", \"0 "
+       "gpm\"]]",
+       "start",
+       ":3: line 3: the step starts at or before the one above it; steps go forward in time"},
+      {"rates = [[\"0 min\", \"500 gpm\"],\n  [\"900 min\", \"0 gpm\"]]", "start",
+       ":2: line 2: the step starts after the last datum"},
+      {"rate = \"500 gpm\"", "stop",
+       ": well 1 counts its times from the stop (time_origin \"stop\"), but the pump has no stop: "
+       "give stop = \"480 min\" or a last rate of 0"},
+      {"rate = \"500 gpm\"\nrates = [[\"0 min\", \"500 gpm\"]]", "start",
+       ":2: give either rates or a rate (with stop), not both"},
+  };
+  for (const Case& c : cases) {
+    const std::string toml =
+        folder.write("t.toml", std::string(c.top) +
+                                   "\nthickness = \"12 m\"\n[[well]]\ntable = \"p.csv\"\n"
+                                   "radius = \"20 m\"\ntime_origin = \"" +
+                                   c.origin + "\"\n");
+    ReadTest r;
+    std::string message;
+    EXPECT_FALSE(read({toml.c_str()}, r, message)) << c.message;
+    EXPECT_EQ(message, toml + c.message);
+  }
+}
+
 TEST(Input, FitOptionsTakeTheWindowInTheTimeUnitAndCutRanges) {
   pumpfit::Test test;
   Well well;

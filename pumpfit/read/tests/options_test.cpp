@@ -186,7 +186,8 @@ TEST(Options, RefusedArgumentsSayWhy) {
       {{"--start", "2024-13-01 10:00", "a.csv"},
        "--start: the start is a date-time like \"2024-05-01 10:00:00\" (got \"2024-13-01 10:00\")"},
       {{"--level-kind", "head", "a.csv"},
-       "--level-kind: the level kind is drawdown, depth, elevation or pressure (got \"head\")"},
+       "--level-kind: the level kind is drawdown, depth, elevation, pressure or recovery (got "
+       "\"head\")"},
       {{"--static", "x", "a.csv"}, "--static: \"x\" is not a length (a number and a unit)"},
       {{"--length-unit", "feet", "a.csv"},
        "--length-unit: the length unit is ft or m (got \"feet\")"},

@@ -74,6 +74,12 @@ const Sample kSamples[] = {
     {"--baro-time", "baro_time", Place::well, "Date Time", "\"Date Time\""},
     {"--baro-pressure", "baro_pressure", Place::well, "2", "2"},
     {"--rate", "rate", Place::top, "1170 gpm", "\"1170 gpm\""},
+    {nullptr, "rates", Place::top, nullptr, "[[\"0 min\", \"500 gpm\"], [\"240 min\", \"0 gpm\"]]"},
+    {"--rates", "rate_table", Place::top, "rates.csv", "\"rates.csv\""},
+    {"--rate-time-unit", "rate_time_unit", Place::top, "h", "\"h\""},
+    {"--rate-unit", "rate_unit", Place::top, "gpm", "\"gpm\""},
+    {"--stop", "stop", Place::top, "480 min", "\"480 min\""},
+    {"--time-origin", "time_origin", Place::well, "stop", "\"stop\""},
     {"--radius", "radius", Place::well, "63 ft", "\"63 ft\""},
     {"--resolution", "resolution", Place::well, "1 mm", "\"1 mm\""},
     {"--thickness", "thickness", Place::top, "39.4 ft", "\"39.4 ft\""},
@@ -186,14 +192,14 @@ struct WordRow {
   std::function<std::string(const Options&)> stored;
 };
 
-const char* const kLevelKindWords[] = {"drawdown", "depth", "elevation", "pressure"};
+const char* const kLevelKindWords[] = {"drawdown", "depth", "elevation", "pressure", "recovery"};
 const char* const kDateOrderWords[] = {"", "mdy", "dmy", "ymd"};
 
 const WordRow kWordRows[] = {
     {"--time-unit", "the time unit is s, min, h or d", "time_unit must be s, min, h or d",
      [](const Options& o) { return timeUnitWord(*o.well.timeUnit); }},
-    {"--level-kind", "the level kind is drawdown, depth, elevation or pressure",
-     "level_kind must be drawdown, depth, elevation or pressure",
+    {"--level-kind", "the level kind is drawdown, depth, elevation, pressure or recovery",
+     "level_kind must be drawdown, depth, elevation, pressure or recovery",
      [](const Options& o) { return kLevelKindWords[static_cast<int>(*o.well.levelKind)]; }},
     {"--date-order", "the date order is mdy, dmy or ymd", "date_order must be mdy, dmy or ymd",
      [](const Options& o) { return kDateOrderWords[static_cast<int>(*o.well.dateOrder)]; }},
@@ -201,6 +207,11 @@ const WordRow kWordRows[] = {
      "the pressure unit is psi, kPa, bar, mbar, hPa, cmH2O, mH2O, inH2O or ftH2O",
      "pressure_unit must be psi, kPa, bar, mbar, hPa, cmH2O, mH2O, inH2O or ftH2O",
      [](const Options& o) { return std::string(pressureUnitWord(*o.well.pressureUnit)); }},
+    {"--rate-time-unit", "the rate table's time unit is s, min, h or d",
+     "rate_time_unit must be s, min, h or d",
+     [](const Options& o) { return timeUnitWord(*o.test.rateTimeUnit); }},
+    {"--time-origin", "the time origin is start or stop", "time_origin must be start or stop",
+     [](const Options& o) { return *o.well.timeOrigin == TimeOrigin::stop ? "stop" : "start"; }},
     {"--length-unit", "the length unit is ft or m", "length_unit must be ft or m",
      [](const Options& o) { return lengthUnitWord(*o.well.lengthUnit); }},
     {"--model", "the model is theis, cooper-jacob, neuman or moench", nullptr,
@@ -229,7 +240,10 @@ void expectWordTaken(const Setting& setting, const WordRow& row, const Word& wor
   InputError fault;
   ASSERT_TRUE(parseKey(setting, "\"" + std::string(word.word) + "\"", d, fault))
       << setting.key << " " << word.word << ": " << formatInputError(fault);
-  EXPECT_EQ(options.well, d.wells[0].settings) << setting.key << " " << word.word;
+  if (setting.place == Place::top)
+    EXPECT_EQ(options.test, d.settings) << setting.key << " " << word.word;
+  else
+    EXPECT_EQ(options.well, d.wells[0].settings) << setting.key << " " << word.word;
 }
 
 void expectWordRefused(const Setting& setting, const WordRow& row, const char* bad) {
@@ -243,7 +257,7 @@ void expectWordRefused(const Setting& setting, const WordRow& row, const char* b
   InputError fault;
   EXPECT_FALSE(parseKey(setting, "\"" + std::string(bad) + "\"", d, fault)) << bad;
   EXPECT_EQ(fault.message, row.tomlMessage) << bad;
-  EXPECT_EQ(fault.line, 3);
+  EXPECT_EQ(fault.line, setting.place == Place::top ? 1 : 3);  // a [[well]]'s key stands on 3
   EXPECT_EQ(fault.column, static_cast<int>(std::string(setting.key).size()) + 4);
 }
 
@@ -300,7 +314,7 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --time-unit U         s, min, h or d (default min)\n"
       "  --start DATE-TIME     the time column holds date-times; pumping started at DATE-TIME,\n"
       "                        e.g. \"2024-05-01 10:00:00\"\n"
-      "  --level-kind K        drawdown (default), depth, elevation or pressure\n"
+      "  --level-kind K        drawdown (default), depth, elevation, pressure or recovery\n"
       "  --static L            static level for depth, elevation or pressure, e.g. \"25.5 ft\"\n"
       "                        (a bare number is in the length unit), or auto: the median of\n"
       "                        the rows before pumping\n"
@@ -322,6 +336,13 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --length-unit U       ft or m (default m)\n"
       "Test:\n"
       "  --rate Q              pumping rate: gpm, cfm, cfs, ft3/d, L/s, m3/min, m3/h, m3/d\n"
+      "  --rates FILE          the rate schedule as a table: each step's start (from the\n"
+      "                        start of pumping) and rate; units in the header, \"time (min)\",\n"
+      "                        or as --rate-time-unit U and --rate-unit U\n"
+      "  --stop T              the pump stopped T after it started (a constant rate): the\n"
+      "                        drawdown after it is the recovery's residual drawdown\n"
+      "  --time-origin O       start (default) or stop: the times count from the start of\n"
+      "                        pumping or from the stop (a recovery logger; needs --stop)\n"
       "  --radius R            distance of the observation well, ft, m, cm or mm\n"
       "  --resolution L        the smallest drawdown the gauge resolves, e.g. \"1 mm\": pairs\n"
       "                        below it are left out (default: none)\n"

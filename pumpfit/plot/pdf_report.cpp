@@ -165,18 +165,20 @@ std::vector<ReportRow> dataRows(const Test& test, const FitResult& result,
     }
   }
   // Cooper-Jacob's line takes only some of the used pairs: say which are not on it.
+  // Marked by the rows' places, not searched for each row: a logger's record has a million.
   if (result.model && result.model->straightLine && !result.lineUsed.empty()) {
-    size_t start = 0;
-    for (size_t w = 0; w < test.wells.size(); ++w) {
-      for (size_t i = 0; i < test.wells[w].points.size(); ++i) {
-        const bool onLine =
-            std::find(result.lineUsed.begin(), result.lineUsed.end(),
-                      std::pair<int, int>(static_cast<int>(w), static_cast<int>(i))) !=
-            result.lineUsed.end();
-        ReportRow& row = rows[start + i];
-        if (!onLine && row.note.empty()) row.note = "off the line";
-      }
-      start += test.wells[w].points.size();
+    std::vector<size_t> firstRow(test.wells.size() + 1, 0);
+    for (size_t w = 0; w < test.wells.size(); ++w)
+      firstRow[w + 1] = firstRow[w] + test.wells[w].points.size();
+    std::vector<bool> onLine(rows.size(), false);
+    for (const auto& [w, i] : result.lineUsed) {
+      if (w < 0 || static_cast<size_t>(w) >= test.wells.size() || i < 0 ||
+          static_cast<size_t>(i) >= test.wells[w].points.size())
+        continue;
+      onLine[firstRow[w] + static_cast<size_t>(i)] = true;
+    }
+    for (size_t k = 0; k < rows.size() && k < firstRow.back(); ++k) {
+      if (!onLine[k] && rows[k].note.empty()) rows[k].note = "off the line";
     }
   }
   return rows;

@@ -96,6 +96,25 @@ TEST(PdfReportTest, AJointFitListsBothWells) {
   EXPECT_EQ(squeezed(pdfText(folder.file("one.pdf"))).find("Composite"), std::string::npos);
 }
 
+// Cooper-Jacob's line takes some of the used pairs of each well: the others are noted "off the
+// line", in the row of their own well, whatever the order of the line's pairs.
+TEST(PdfReportTest, PairsOffTheStraightLineAreNoted) {
+  const TheisCase c;
+  const std::vector<double> times = logTimes(10.0, 5e4, 6);
+  pumpfit::Test test =
+      theisTest(c, {theisWell(c, "OW-1", 30.0, times), theisWell(c, "OW-2", 90.0, times)});
+  FitResult result = theisResult(c, test, {0, 1});
+  result.model = findModel("cooper-jacob");
+  result.lineUsed = {{1, 5}, {0, 4}, {0, 5}, {1, 3}, {1, 4}};
+  const PdfReport report = makePdfReport(test, result, theisModel(c, test), {}, "2026-12-22");
+  ASSERT_EQ(report.rows.size(), 12u);
+  std::vector<std::string> notes;
+  for (const ReportRow& row : report.rows) notes.push_back(row.note);
+  const std::string off = "off the line";
+  EXPECT_EQ(notes,
+            (std::vector<std::string>{off, off, off, off, "", "", off, off, off, "", "", ""}));
+}
+
 TEST(PdfReportTest, ALoggersLongTableIsThinnedToTwoPages) {
   const ScratchDir folder;
   ASSERT_TRUE(writeReport(theisReport(logTimes(1.0, 1e5, 5000)), folder, "long.pdf"));

@@ -97,7 +97,8 @@ TEST(PdfReportTest, AJointFitListsBothWells) {
 }
 
 // Cooper-Jacob's line takes some of the used pairs of each well: the others are noted "off the
-// line", in the row of their own well, whatever the order of the line's pairs.
+// line", in the row of their own well, whatever the order of the line's pairs; a pair left out
+// of the fit keeps its own note (the first two of OW-1 are excluded).
 TEST(PdfReportTest, PairsOffTheStraightLineAreNoted) {
   const TheisCase c;
   const std::vector<double> times = logTimes(10.0, 5e4, 6);
@@ -111,8 +112,8 @@ TEST(PdfReportTest, PairsOffTheStraightLineAreNoted) {
   std::vector<std::string> notes;
   for (const ReportRow& row : report.rows) notes.push_back(row.note);
   const std::string off = "off the line";
-  EXPECT_EQ(notes,
-            (std::vector<std::string>{off, off, off, off, "", "", off, off, off, "", "", ""}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"excluded", "excluded", off, off, "", "", off, off,
+                                             off, "", "", ""}));
 }
 
 TEST(PdfReportTest, ALoggersLongTableIsThinnedToTwoPages) {

@@ -452,8 +452,9 @@ TEST(FiniteWellRecorded, FaceSeriesOfThePumpedWellMatchesALongSum) {
 
 // The lag of the observation point, tB ds'/dt = s - s', solved in the time domain from the
 // drawdown without lag on a fine grid (the trapezoidal rule of the convolution
-// s'(t) = int_0^t s(tau) exp(-(t - tau)/tB) / tB dtau).
-TEST(ObservationLag, FollowsTheAquiferWithItsTimeLag) {
+// s'(t) = int_0^t s(tau) exp(-(t - tau)/tB) / tB dtau). A recorded check: the fine grid takes
+// 22 000 curve times, seconds of computation, a minute under the sanitizers.
+TEST(ObservationLagRecorded, FollowsTheAquiferWithItsTimeLag) {
   const MoenchCase aquifer =
       withAlphas(NeumanCase{partial(0.5, 1, Observation::piezometer, 0.75, 0), 0.5, 1e-3}, {1.0});
   const double lag = 3.0;

@@ -499,6 +499,8 @@ void fillWells(const FitProblem& f, const FitOptions& options, FitResult& result
       const double ratio = result.values[f.model->betaParameter];
       fit.beta = ratio * (well.radius / f.test->thickness) * (well.radius / f.test->thickness);
     }
+    if (f.model->resistanceParameter >= 0)
+      fit.leakageFactor = std::sqrt(result.values[0] * result.values[f.model->resistanceParameter]);
   }
   result.pointsUsed = total;
   result.rmse = total > 0 ? std::sqrt(sum / total) : 0.0;

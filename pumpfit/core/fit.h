@@ -59,6 +59,8 @@ struct WellFit {
   std::string name;
   double radius = 0.0;  // m
   double beta = 0.0;    // (Kz/Kr)(r/b)^2; 0 for models without it
+  // L = sqrt(T c) (m) of a leaky aquifer; 0 for models without it.
+  double leakageFactor = 0.0;
   int pointsUsed = 0;
   std::vector<PointUse> use;     // per point of Well::points
   std::vector<double> fitted;    // model drawdown (m) at each point's time

@@ -181,6 +181,10 @@ std::string wellsSection(const ReadTest& read, const FitResult& result,
     if (outside > 0) out += fmt::format(", {} outside the fitted window", outside);
     if (excluded > 0) out += fmt::format(", {} excluded", excluded);
     if (hasBeta(result.model)) out += ", beta " + formatNumber(well.beta);
+    if (well.leakageFactor > 0.0)
+      out += fmt::format(
+          ", L {} {}, r/L {}", formatNumber(outputLength(well.leakageFactor, result.units)),
+          outputLengthWord(result.units), formatNumber(well.radius / well.leakageFactor));
     out += "\n";
   }
   if (!result.lineUsed.empty()) {
@@ -279,6 +283,12 @@ std::string formatJson(const FitResult& result, const ReportFields& fields,
     w["radius_unit"] = outputLengthWord(result.units);
     w["beta"] = hasBeta(result.model) ? Json(well.beta) : Json(nullptr);
     w["points_used"] = well.pointsUsed;
+    // Only for a leaky aquifer, so that the other models' wells read as they always have.
+    if (well.leakageFactor > 0.0) {
+      w["leakage_factor"] = outputLength(well.leakageFactor, result.units);
+      w["leakage_factor_unit"] = outputLengthWord(result.units);
+      w["r_over_L"] = well.radius / well.leakageFactor;
+    }
     const std::size_t k = wells.size();
     if (k < lines.size()) {
       w["drawdown_per_log_cycle"] = outputLength(lines[k].perLogCycle, result.units);

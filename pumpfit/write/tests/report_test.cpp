@@ -263,6 +263,30 @@ TEST(Report, JsonHasTheKeysOfTheInterfaceInOrder) {
   EXPECT_EQ(t2["wells"][0]["radius_unit"], "m");
 }
 
+// A leaky aquifer's wells add their leakage factor and r/L, in the output length unit, after
+// the keys every model writes; the text names both on the well's line.
+TEST(Report, LeakyWellsGiveTheirLeakageFactor) {
+  FitResult leaky = neumanResult();
+  leaky.model = findModel("hantush-jacob");
+  leaky.wells[0].beta = 0.0;
+  leaky.wells[0].leakageFactor = 200 * kFoot;
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(formatJson(leaky));
+  std::vector<std::string> wellKeys;
+  for (const auto& f : doc["wells"][0].items()) wellKeys.push_back(f.key());
+  EXPECT_EQ(wellKeys,
+            (std::vector<std::string>{"name", "radius", "radius_unit", "beta", "points_used",
+                                      "leakage_factor", "leakage_factor_unit", "r_over_L"}));
+  EXPECT_NEAR(doc["wells"][0]["leakage_factor"].get<double>(), 200.0, 1e-12);
+  EXPECT_EQ(doc["wells"][0]["leakage_factor_unit"], "ft");
+  EXPECT_NEAR(doc["wells"][0]["r_over_L"].get<double>(), 63.0 / 200.0, 1e-15);
+  EXPECT_TRUE(doc["wells"][0]["beta"].is_null());
+  EXPECT_NE(formatReport(ioneLike(), leaky, {})
+                .find("observation well: 2 points used, 1 "
+                      "excluded, L 200.0 ft, r/L 0.3150\n"),
+            std::string::npos)
+      << formatReport(ioneLike(), leaky, {});
+}
+
 TEST(Report, ResidualTableHoldsTheUsedPairsInOutputUnits) {
   const std::string table = formatResidualTable(ioneLike().test, neumanResult());
   EXPECT_EQ(table,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model.h"
+#include "core/runs.h"
 #include "core/test.h"
 #include "core/units.h"
 
@@ -65,6 +66,8 @@ struct WellFit {
   std::vector<PointUse> use;     // per point of Well::points
   std::vector<double> fitted;    // model drawdown (m) at each point's time
   std::vector<double> residual;  // in the kind of FitOptions::residuals; 0 where not used
+  // The runs test of the signs of the residuals used, in time order.
+  RunsOfSigns runs;
 };
 
 struct FitResult {

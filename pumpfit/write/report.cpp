@@ -171,6 +171,16 @@ std::string linePairs(const Test& test, const FitResult& result) {
   return out;
 }
 
+// The runs test of a well's residual signs, on a line of its own under the well's.
+std::string runsLine(const RunsOfSigns& runs) {
+  if (!runs.tested)
+    return fmt::format("    {} {} of residual signs: too few of each sign to test\n", runs.runs,
+                       runs.runs == 1 ? "run" : "runs");
+  return fmt::format("    {} runs of residual signs, {} expected at random (z {}, p {})\n",
+                     runs.runs, formatNumber(runs.expected), formatNumber(runs.z),
+                     formatNumber(runs.p));
+}
+
 std::string wellsSection(const ReadTest& read, const FitResult& result,
                          const ReportExtras& extras) {
   std::string out = section("Wells");
@@ -186,6 +196,7 @@ std::string wellsSection(const ReadTest& read, const FitResult& result,
           ", L {} {}, r/L {}", formatNumber(outputLength(well.leakageFactor, result.units)),
           outputLengthWord(result.units), formatNumber(well.radius / well.leakageFactor));
     out += "\n";
+    out += runsLine(well.runs);
   }
   if (!result.lineUsed.empty()) {
     out +=
@@ -296,6 +307,10 @@ std::string formatJson(const FitResult& result, const ReportFields& fields,
       w["t0"] = lines[k].t0 / secondsPer(lines[k].timeUnit);
       w["t0_unit"] = timeUnitWord(lines[k].timeUnit);
     }
+    w["runs"] = well.runs.runs;
+    w["runs_expected"] = well.runs.expected;
+    w["runs_z"] = well.runs.tested ? Json(well.runs.z) : Json(nullptr);
+    w["runs_p"] = well.runs.tested ? Json(well.runs.p) : Json(nullptr);
     wells.push_back(w);
   }
   Json document;

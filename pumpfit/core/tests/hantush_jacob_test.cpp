@@ -21,8 +21,9 @@ using namespace pumpfit::results;
 // by adaptive 61-point Gauss-Kronrod in long double, split at the integrand's peak
 // (y = a/2) and stopped where exp(-y) is below 1e-40 of what is left. With power 1, the
 // integral of that times e^-t: -dW/dq, q = a^2/4.
-long double quadratureW(long double u, long double a, int power = 0) {
+long double quadratureW(double uIn, double aIn, int power = 0) {
   using Quadrature = boost::math::quadrature::gauss_kronrod<long double, 61>;
+  const long double u = static_cast<long double>(uIn), a = static_cast<long double>(aIn);
   const long double q = a * a / 4.0L;
   auto f = [q, power](long double t) {
     return std::exp(-std::exp(t) - q * std::exp(-t) - power * t);
@@ -61,8 +62,8 @@ TEST(HantushJacob, WellFunctionAgainstAQuadrature) {
   for (double a : {1e-3, 3e-3, 1e-2, 0.03, 0.1, 0.3, 1.0, 2.0, 5.0})
     for (double u : logTimes(1e-6, 10.0, 36)) {
       const long double exact = quadratureW(u, a);
-      const double error =
-          static_cast<double>(std::fabs((typecurves::hantushW(u, a) - exact) / exact));
+      const double error = static_cast<double>(
+          std::fabs(static_cast<long double>(typecurves::hantushW(u, a)) / exact - 1));
       worst = std::max(worst, error);
       EXPECT_LT(error, 1e-6) << "u " << u << " r/L " << a;
     }
@@ -86,12 +87,14 @@ TEST(HantushJacob, DrawdownIsTheWellFunctionOfItsParameters) {
       std::vector<double> s, jacobian;
       leaky().drawdown(test, 0, v, {1.0}, s, &jacobian, {true, true, true}, true);
       const long double W = quadratureW(u, a);
-      worst = std::max(worst, static_cast<double>(std::fabs(s[0] / W - 1)));
+      worst =
+          std::max(worst, static_cast<double>(std::fabs(static_cast<long double>(s[0]) / W - 1)));
       // dW/d ln a = 2q dW/dq.
-      const long double slope = -0.5L * a * a * quadratureW(u, a, 1);
+      const long double slope = -0.5L * static_cast<long double>(a * a) * quadratureW(u, a, 1);
       // d s/d ln c = -(1/2) dW/d ln a.
-      worstSlope =
-          std::max(worstSlope, static_cast<double>(std::fabs(-2 * jacobian[2] / slope - 1)));
+      worstSlope = std::max(
+          worstSlope,
+          static_cast<double>(std::fabs(static_cast<long double>(-2 * jacobian[2]) / slope - 1)));
     }
   EXPECT_LT(worst, 1e-11);
   EXPECT_LT(worstSlope, 1e-10);
@@ -157,7 +160,7 @@ pumpfit::Test leakyTest(const Leaky& a, const std::vector<double>& radii, int n)
     std::vector<double> s;
     for (double t : times)
       s.push_back(
-          static_cast<double>(test.rate / (4 * kPi * a.T) *
+          static_cast<double>(static_cast<long double>(test.rate / (4 * kPi * a.T)) *
                               quadratureW(r * r * a.S / (4 * a.T * t), r / std::sqrt(a.T * a.c))));
     addPoints(well, times, s);
     test.wells.push_back(well);

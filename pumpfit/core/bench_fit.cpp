@@ -260,6 +260,38 @@ void BM_MoenchIone(benchmark::State& state) {
 }
 BENCHMARK(BM_MoenchIone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// A leaky aquifer (T 5e-3 m2/s, S 1e-4, c 8e6 s: L = 200 m), 25 pairs from 1 s to a day in each
+// of four wells at 10, 30, 60 and 120 m, with 2 % log-normal noise from a fixed seed.
+pumpfit::Test leakyTest() {
+  pumpfit::Test test;
+  test.rate = 0.07;
+  test.thickness = 12.0;
+  const double T = 5e-3, S = 1e-4, L = 200.0;
+  unsigned state = 12345;
+  for (double r : {10.0, 30.0, 60.0, 120.0}) {
+    pumpfit::Well well;
+    well.name = "r" + std::to_string(static_cast<int>(r));
+    well.radius = r;
+    for (int i = 0; i < 25; ++i) {
+      const double t = std::pow(86400.0, i / 24.0);
+      // A sum of uniform draws: near enough to normal noise for a benchmark's data.
+      double noise = -2.0;
+      for (int k = 0; k < 4; ++k)
+        noise += ((state = state * 1664525u + 1013904223u) >> 8) * 0x1p-24;
+      const double s =
+          test.rate / (4 * kPi * T) * typecurves::hantushW(r * r * S / (4 * T * t), r / L);
+      well.points.push_back({t, s * std::exp(0.02 * std::sqrt(3.0) * noise), i + 2, i + 1});
+    }
+    test.wells.push_back(well);
+  }
+  return test;
+}
+
+void BM_HantushJacob100(benchmark::State& state) {
+  runFit(state, leakyTest(), "hantush-jacob");
+}
+BENCHMARK(BM_HantushJacob100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 }  // namespace
 
 // A schedule's test: the wells of make with the drawdown of each step superposed by

@@ -518,6 +518,16 @@ void fillEstimates(const FitProblem& f, const Optimum& o, const FitOptions& opti
   }
 }
 
+// The residuals of the pairs in use, in the order of their times.
+std::vector<double> usedInTimeOrder(const Well& well, std::vector<int> points,
+                                    const std::vector<double>& residual) {
+  std::stable_sort(points.begin(), points.end(),
+                   [&](int a, int b) { return well.points[a].time < well.points[b].time; });
+  std::vector<double> out;
+  for (int i : points) out.push_back(residual[i]);
+  return out;
+}
+
 void fillWells(const FitProblem& f, const FitOptions& options, FitResult& result) {
   int total = 0;
   double sum = 0.0;
@@ -541,6 +551,9 @@ void fillWells(const FitProblem& f, const FitOptions& options, FitResult& result
       const double ratio = result.values[f.model->betaParameter];
       fit.beta = ratio * (well.radius / f.test->thickness) * (well.radius / f.test->thickness);
     }
+    fit.runs = runsOfSigns(usedInTimeOrder(well, f.points[w], fit.residual));
+    if (f.model->resistanceParameter >= 0)
+      fit.leakageFactor = std::sqrt(result.values[0] * result.values[f.model->resistanceParameter]);
   }
   result.pointsUsed = total;
   result.rmse = total > 0 ? std::sqrt(sum / total) : 0.0;
@@ -904,6 +917,11 @@ void finishResult(const Test& test, const FitOptions& options, const FitProblem&
     result.warnings.push_back(std::string("the intervals of the other parameters hold with ") +
                               f.model->parameters[i].name + " at the end of its range");
   if (f.model->check) f.model->check(test, result.values, result);
+  // It informs: a model that leaves its residuals in runs may be the wrong one for the data.
+  for (const WellFit& well : result.wells)
+    if (formsRuns(well.runs))
+      result.warnings.push_back(well.name +
+                                ": the residuals form runs: the model may not fit these data");
 }
 
 bool fit(const Test& test, const FitOptions& options, const std::vector<double>* start,

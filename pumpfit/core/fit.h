@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/model.h"
+#include "core/runs.h"
 #include "core/test.h"
 #include "core/units.h"
 
@@ -59,10 +60,14 @@ struct WellFit {
   std::string name;
   double radius = 0.0;  // m
   double beta = 0.0;    // (Kz/Kr)(r/b)^2; 0 for models without it
+  // L = sqrt(T c) (m) of a leaky aquifer; 0 for models without it.
+  double leakageFactor = 0.0;
   int pointsUsed = 0;
   std::vector<PointUse> use;     // per point of Well::points
   std::vector<double> fitted;    // model drawdown (m) at each point's time
   std::vector<double> residual;  // in the kind of FitOptions::residuals; 0 where not used
+  // The runs test of the signs of the residuals used, in time order.
+  RunsOfSigns runs;
 };
 
 struct FitResult {

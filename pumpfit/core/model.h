@@ -81,6 +81,8 @@ struct Model {
   int betaParameter = -1;     // beta = (Kz/Kr)(r/b)^2 per well from this parameter; -1: none
   int drainageConstants = 0;  // of a family of several records: alpha1.. after Kz/Kr
   bool wellbore = false;      // the record for a test with the pumped well: skin and storage
+  // The aquitard's resistance c of a leaky aquifer: L = sqrt(T c) per well; -1: none.
+  int resistanceParameter = -1;
   CheckFunction check = nullptr;
   void (*forget)() = nullptr;  // drops what the drawdown keeps between calls
 };

@@ -145,6 +145,8 @@ double outputFactor(Dimension dimension, OutputUnits units) {
       return kSecondsPerDay;
     case Dimension::area:
       return 1.0 / (foot * foot);
+    case Dimension::time:
+      return 1.0 / kSecondsPerDay;
   }
   return 1.0;
 }
@@ -164,6 +166,8 @@ const char* outputUnitName(Dimension dimension, OutputUnits units) {
       return "1/d";
     case Dimension::area:
       return ft ? "ft2" : "m2";
+    case Dimension::time:
+      return "d";
   }
   return "";
 }

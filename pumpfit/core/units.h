@@ -55,7 +55,8 @@ enum class Dimension {
   specificStorage,
   dimensionless,
   perTime,
-  area
+  area,
+  time  // a resistance to flow (c of a leaky aquifer's aquitard), reported in days
 };
 
 // value in output units = value in SI units * outputFactor.

@@ -99,7 +99,20 @@ std::string helpSection(Section section) {
          ++next) {
       label += ", " + helpLabel(table[next]);
     }
-    const std::string help = helpText(setting);
+    std::string help = helpText(setting);
+    // A line beyond the 90 columns of the help breaks at its last blank that fits (the list of
+    // models grows with the registry).
+    for (std::size_t line = 0, blank; help.size() - line > 66 &&
+                                      (blank = help.rfind(' ', line + 66)) != std::string::npos &&
+                                      blank > line;) {
+      const std::size_t end = help.find('\n', line);
+      if (end != std::string::npos && end - line <= 66) {
+        line = end + 1;
+        continue;
+      }
+      help[blank] = '\n';
+      line = blank + 1;
+    }
     std::size_t start = 0;
     for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
       text +=

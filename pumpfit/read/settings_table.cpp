@@ -76,8 +76,9 @@ constexpr std::array<Word, 2> kOutputUnits = {{
 }};
 
 // What --help says of a model after its word.
-constexpr std::array<std::pair<std::string_view, const char*>, 1> kModelNotes = {{
+constexpr std::array<std::pair<std::string_view, const char*>, 2> kModelNotes = {{
     {"moench", " (gradual drainage)"},
+    {"hantush-jacob", " (leaky)"},
 }};
 
 // The words of the registered models, in their order: made on first use, when the model

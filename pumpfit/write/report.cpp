@@ -173,6 +173,16 @@ std::string linePairs(const Test& test, const FitResult& result) {
   return out;
 }
 
+// The runs test of a well's residual signs, on a line of its own under the well's.
+std::string runsLine(const RunsOfSigns& runs) {
+  if (!runs.tested)
+    return fmt::format("    {} {} of residual signs: too few of each sign to test\n", runs.runs,
+                       runs.runs == 1 ? "run" : "runs");
+  return fmt::format("    {} runs of residual signs, {} expected at random (z {}, p {})\n",
+                     runs.runs, formatNumber(runs.expected), formatNumber(runs.z),
+                     formatNumber(runs.p));
+}
+
 std::string wellsSection(const ReadTest& read, const FitResult& result,
                          const ReportExtras& extras) {
   std::string out = section("Wells");
@@ -187,7 +197,12 @@ std::string wellsSection(const ReadTest& read, const FitResult& result,
     if (outside > 0) out += fmt::format(", {} outside the fitted window", outside);
     if (excluded > 0) out += fmt::format(", {} excluded", excluded);
     if (hasBeta(result.model)) out += ", beta " + formatNumber(well.beta);
+    if (well.leakageFactor > 0.0)
+      out += fmt::format(
+          ", L {} {}, r/L {}", formatNumber(outputLength(well.leakageFactor, result.units)),
+          outputLengthWord(result.units), formatNumber(well.radius / well.leakageFactor));
     out += "\n";
+    out += runsLine(well.runs);
   }
   if (!result.lineUsed.empty()) {
     out +=
@@ -285,6 +300,12 @@ std::string formatJson(const FitResult& result, const ReportFields& fields,
     w["radius_unit"] = outputLengthWord(result.units);
     w["beta"] = hasBeta(result.model) ? Json(well.beta) : Json(nullptr);
     w["points_used"] = well.pointsUsed;
+    // Only for a leaky aquifer, so that the other models' wells read as they always have.
+    if (well.leakageFactor > 0.0) {
+      w["leakage_factor"] = outputLength(well.leakageFactor, result.units);
+      w["leakage_factor_unit"] = outputLengthWord(result.units);
+      w["r_over_L"] = well.radius / well.leakageFactor;
+    }
     const std::size_t k = wells.size();
     if (k < lines.size()) {
       w["drawdown_per_log_cycle"] = outputLength(lines[k].perLogCycle, result.units);
@@ -297,6 +318,10 @@ std::string formatJson(const FitResult& result, const ReportFields& fields,
     if (well.pointsUsed >= kDenseRecord && k < result.autocorrelation.size()) {
       w["lag1_autocorrelation"] = result.autocorrelation[k];
     }
+    w["runs"] = well.runs.runs;
+    w["runs_expected"] = well.runs.expected;
+    w["runs_z"] = well.runs.tested ? Json(well.runs.z) : Json(nullptr);
+    w["runs_p"] = well.runs.tested ? Json(well.runs.p) : Json(nullptr);
     wells.push_back(w);
   }
   Json document;

@@ -17,8 +17,9 @@ namespace {
 
 // Every model file's records are found (none dropped by the link), in the order of their lists.
 TEST(Registry, EveryFamilyIsFoundByItsWord) {
-  EXPECT_EQ(modelWords(), (std::vector<std::string>{"theis", "cooper-jacob", "neuman", "moench"}));
-  EXPECT_EQ(modelWordList(), "theis, cooper-jacob, neuman or moench");
+  EXPECT_EQ(modelWords(), (std::vector<std::string>{"theis", "cooper-jacob", "neuman", "moench",
+                                                    "hantush-jacob"}));
+  EXPECT_EQ(modelWordList(), "theis, cooper-jacob, neuman, moench or hantush-jacob");
   const struct {
     const char* word;
     const char* title;
@@ -26,7 +27,8 @@ TEST(Registry, EveryFamilyIsFoundByItsWord) {
   } families[] = {{"theis", "Theis (confined)", 1},
                   {"cooper-jacob", "Cooper-Jacob (straight line)", 1},
                   {"neuman", "Neuman (delayed yield)", 1},
-                  {"moench", "Moench (gradual drainage)", 6}};
+                  {"moench", "Moench (gradual drainage)", 6},
+                  {"hantush-jacob", "Hantush-Jacob (leaky)", 1}};
   for (const auto& family : families) {
     const Model* model = findModel(family.word);
     ASSERT_NE(model, nullptr) << family.word;
@@ -93,14 +95,16 @@ pumpfit::Test twoWells(bool pumpedWell) {
   return test;
 }
 
-// T, S, Sy, Kz/Kr, alpha1.., skin, storage of a plausible aquifer, in the record's order.
+// T, S, Sy, Kz/Kr, alpha1.., skin, storage of a plausible aquifer, in the record's order (a
+// leaky aquifer's T, S, c: L = 200 m).
 std::vector<double> plausibleValues(const Model& model) {
   const double all[] = {5e-3, 1e-3, 0.2, 0.3};
   std::vector<double> values;
   for (const ParameterSpec& parameter : model.parameters) {
     const std::string name = parameter.name;
     const size_t k = values.size();
-    if (k < 4) values.push_back(all[k]);
+    if (name == "c") values.push_back(8e6);
+    if (k < 4 && name != "c") values.push_back(all[k]);
     if (name.rfind("alpha", 0) == 0) values.push_back(1e-4 * std::pow(10.0, name[5] - '1'));
     if (name == "skin") values.push_back(1.0);
     if (name == "storage") values.push_back(3.14159265358979 * 0.1 * 0.1);
@@ -220,7 +224,8 @@ TEST(Units, OutputFactorsAndNames) {
                {Dimension::dimensionless, OutputUnits::ft, 1.0, ""},
                {Dimension::perTime, OutputUnits::ft, day, "1/d"},
                {Dimension::area, OutputUnits::m, 1.0, "m2"},
-               {Dimension::area, OutputUnits::ft, 1.0 / (foot * foot), "ft2"}};
+               {Dimension::area, OutputUnits::ft, 1.0 / (foot * foot), "ft2"},
+               {Dimension::time, OutputUnits::ft, 1.0 / day, "d"}};
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(outputFactor(c.dimension, c.units), c.factor) << c.name;
     EXPECT_STREQ(outputUnitName(c.dimension, c.units), c.name);

@@ -204,7 +204,8 @@ TEST(Options, RefusedArgumentsSayWhy) {
       {{"--full", "--pumped", "0,1", "--well", "0,1", "a.csv"},
        "--full cannot be combined with --pumped, --well or --piezometer"},
       {{"--model", "boulton", "a.csv"},
-       "--model: the model is theis, cooper-jacob, neuman or moench (got \"boulton\")"},
+       "--model: the model is theis, cooper-jacob, neuman, moench or hantush-jacob (got "
+       "\"boulton\")"},
       {{"--residuals", "log", "a.csv"},
        "--residuals: the residuals are log10 or linear (got \"log\")"},
       {{"--from", "ten", "a.csv"}, "--from: \"ten\" is not a time (a number and a unit)"},
@@ -229,14 +230,16 @@ TEST(Options, RefusedArgumentsSayWhy) {
 }
 
 // The words come from the registry of models, found here through the libraries above the
-// core; the --help line that lists them is written out, so each registered word must be in it.
+// core; the --help lines that list them are written out, so each registered word must be in them.
 TEST(Options, EveryRegisteredModelIsAWordOfTheOptionAndOfTheHelp) {
   const std::vector<std::string> words = modelWords();
-  EXPECT_EQ(words, (std::vector<std::string>{"theis", "cooper-jacob", "neuman", "moench"}));
+  EXPECT_EQ(words, (std::vector<std::string>{"theis", "cooper-jacob", "neuman", "moench",
+                                             "hantush-jacob"}));
   const std::string help = usageText();
   const std::size_t at = help.find("  --model M ");
   ASSERT_NE(at, std::string::npos);
-  const std::string line = help.substr(at, help.find('\n', at) - at);
+  // The entry runs on over lines that continue it, up to its default.
+  const std::string line = help.substr(at, help.find("(default neuman)", at) - at);
   for (const std::string& word : words) {
     std::string back;
     ASSERT_TRUE(parseModel(word, back)) << word;

@@ -214,7 +214,7 @@ const WordRow kWordRows[] = {
      [](const Options& o) { return *o.well.timeOrigin == TimeOrigin::stop ? "stop" : "start"; }},
     {"--length-unit", "the length unit is ft or m", "length_unit must be ft or m",
      [](const Options& o) { return lengthUnitWord(*o.well.lengthUnit); }},
-    {"--model", "the model is theis, cooper-jacob, neuman or moench", nullptr,
+    {"--model", "the model is theis, cooper-jacob, neuman, moench or hantush-jacob", nullptr,
      [](const Options& o) { return o.model; }},
     {"--residuals", "the residuals are log10 or linear", nullptr,
      [](const Options& o) { return *o.residuals == Residuals::log10 ? "log10" : "linear"; }},
@@ -351,7 +351,8 @@ TEST(SettingsTable, HelpIsTheTextItWas) {
       "  --pumped d,l          pumped screen from depth d to l (fractions of the thickness),\n"
       "                        with --well z1,z2 (observation screen) or --piezometer z\n"
       "Fit:\n"
-      "  --model M             theis, cooper-jacob, neuman or moench (gradual drainage)\n"
+      "  --model M             theis, cooper-jacob, neuman, moench (gradual drainage) or\n"
+      "                        hantush-jacob (leaky)\n"
       "                        (default neuman)\n"
       "  --residuals R         log10 (default) or linear (default for cooper-jacob)\n"
       "  --from T, --to T      the fitted window, in the time unit\n"

@@ -82,6 +82,7 @@ FitResult neumanResult() {
   w.use = {PointUse::used, PointUse::excluded, PointUse::used};
   w.fitted = {0.29 * kFoot, 0.37 * kFoot, 0.37 * kFoot};
   w.residual = {-0.0152, 0.0, 0.0114};
+  w.runs = runsOfSigns({-0.0152, 0.0114});
   r.wells.push_back(w);
   r.warnings.push_back("Kz/Kr is not determined: its interval spans 3 decades");
   return r;
@@ -120,6 +121,7 @@ TEST(Report, SaysTheTestTheModelEachParameterAndTheWarnings) {
       "\n"
       "Wells\n"
       "  observation well: 2 points used, 1 excluded, beta 0.7157\n"
+      "    2 runs of residual signs: too few of each sign to test\n"
       "  the unconfit data file holds observation well\n"
       "  nearest curve of the bundled family curves/SN0001.DAT (full penetration): curve 11, "
       "beta 0.8000\n"
@@ -242,10 +244,15 @@ TEST(Report, JsonHasTheKeysOfTheInterfaceInOrder) {
   std::vector<std::string> wellKeys;
   for (const auto& f : doc["wells"][0].items()) wellKeys.push_back(f.key());
   EXPECT_EQ(wellKeys,
-            (std::vector<std::string>{"name", "radius", "radius_unit", "beta", "points_used"}));
+            (std::vector<std::string>{"name", "radius", "radius_unit", "beta", "points_used",
+                                      "runs", "runs_expected", "runs_z", "runs_p"}));
   EXPECT_NEAR(doc["wells"][0]["radius"].get<double>(), 63.0, 1e-12) << "in the output units";
   EXPECT_EQ(doc["wells"][0]["radius_unit"], "ft");
   EXPECT_EQ(doc["wells"][0]["beta"], 0.7157);
+  EXPECT_EQ(doc["wells"][0]["runs"], 2);
+  EXPECT_EQ(doc["wells"][0]["runs_expected"], 2.0);
+  EXPECT_TRUE(doc["wells"][0]["runs_z"].is_null()) << "one of each sign: nothing to test";
+  EXPECT_TRUE(doc["wells"][0]["runs_p"].is_null());
 
   FitResult theis = neumanResult();
   theis.model = findModel("theis");
@@ -278,6 +285,33 @@ TEST(Report, JsonGivesTheAutocorrelationOfDenseRecordsOnly) {
   EXPECT_EQ(dense["wells"][0]["lag1_autocorrelation"], 0.9);
   result.covarianceInflation = 1.0;
   EXPECT_FALSE(nlohmann::json::parse(formatJson(result)).contains("covariance_inflation"));
+}
+
+// A leaky aquifer's wells add their leakage factor and r/L, in the output length unit, after
+// the keys every model writes; the text names both on the well's line.
+TEST(Report, LeakyWellsGiveTheirLeakageFactor) {
+  FitResult leaky = neumanResult();
+  leaky.model = findModel("hantush-jacob");
+  leaky.wells[0].beta = 0.0;
+  leaky.wells[0].leakageFactor = 200 * kFoot;
+  // 3 and 3 in 6 runs: 4 expected, variance 1.2.
+  leaky.wells[0].runs = runsOfSigns({0.1, -0.1, 0.1, -0.1, 0.1, -0.1});
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(formatJson(leaky));
+  std::vector<std::string> wellKeys;
+  for (const auto& f : doc["wells"][0].items()) wellKeys.push_back(f.key());
+  EXPECT_EQ(wellKeys,
+            (std::vector<std::string>{"name", "radius", "radius_unit", "beta", "points_used",
+                                      "leakage_factor", "leakage_factor_unit", "r_over_L", "runs",
+                                      "runs_expected", "runs_z", "runs_p"}));
+  EXPECT_NEAR(doc["wells"][0]["leakage_factor"].get<double>(), 200.0, 1e-12);
+  EXPECT_EQ(doc["wells"][0]["leakage_factor_unit"], "ft");
+  EXPECT_NEAR(doc["wells"][0]["r_over_L"].get<double>(), 63.0 / 200.0, 1e-15);
+  EXPECT_TRUE(doc["wells"][0]["beta"].is_null());
+  EXPECT_NE(formatReport(ioneLike(), leaky, {})
+                .find("observation well: 2 points used, 1 "
+                      "excluded, L 200.0 ft, r/L 0.3150\n"),
+            std::string::npos)
+      << formatReport(ioneLike(), leaky, {});
 }
 
 TEST(Report, ResidualTableHoldsTheUsedPairsInOutputUnits) {

@@ -25,27 +25,6 @@ bool someDigits(std::string_view text, std::size_t& at, int least, int most, int
   return count >= least && !(at < text.size() && isDigit(text[at]));
 }
 
-bool isLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-bool dateExists(int year, int month, int day) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  return day <= (month == 2 && isLeapYear(year) ? 29 : kDays[month - 1]);
-}
-
-// Days from 1970-01-01 of a civil date (proleptic Gregorian), after H. Hinnant's
-// days_from_civil.
-std::int64_t daysFromCivil(int year, int month, int day) {
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yearOfEra = y - era * 400;
-  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
-}
-
 // Digits after a decimal point or comma as a fraction; at least one.
 bool fraction(std::string_view text, std::size_t& at, double& value) {
   double scale = 0.1;

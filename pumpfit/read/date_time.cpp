@@ -25,25 +25,6 @@ bool literal(std::string_view text, std::size_t& at, char c) {
   return true;
 }
 
-bool isLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian), after H. Hinnant's
-// days_from_civil.
-std::int64_t daysFromCivil(int year, int month, int day) {
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yearOfEra = y - era * 400;
-  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
-}
 
 // The fraction of a second after the point: digits only, at least one.
 bool fraction(std::string_view text, std::size_t& at, double& value) {
@@ -89,7 +70,7 @@ bool parseDateTime(std::string_view text, double& seconds) {
       !literal(text, at, '-') || !digits(text, at, 2, day)) {
     return false;
   }
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
+  if (!dateExists(year, month, day)) return false;
   // "T" or blanks between the date and the time (blank-separated tables keep their blanks).
   if (at < text.size() && (text[at] == 'T' || text[at] == 't')) {
     ++at;
@@ -114,6 +95,23 @@ bool parseDateTime(std::string_view text, double& seconds) {
   seconds = static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + hour * 3600.0 +
             minute * 60.0 + second + part - offset;
   return true;
+}
+
+bool dateExists(int year, int month, int day) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
+}
+
+// After H. Hinnant's days_from_civil.
+std::int64_t daysFromCivil(int year, int month, int day) {
+  const int y = year - (month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
 }
 
 }  // namespace pumpfit

@@ -2,6 +2,7 @@
 // turned into seconds on one continuous count, so that elapsed times are differences.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace pumpfit {
@@ -15,5 +16,11 @@ bool parseDateTime(std::string_view text, double& seconds);
 // Whether a text starts like a date (four digits and a hyphen): a field that does, and fails
 // parseDateTime, is a malformed date-time rather than a malformed number.
 bool looksLikeDate(std::string_view text);
+
+// Whether the civil date exists (proleptic Gregorian, leap years kept).
+bool dateExists(int year, int month, int day);
+
+// Days from 1970-01-01 to an existing civil date (proleptic Gregorian); negative before it.
+std::int64_t daysFromCivil(int year, int month, int day);
 
 }  // namespace pumpfit

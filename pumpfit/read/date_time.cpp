@@ -25,7 +25,6 @@ bool literal(std::string_view text, std::size_t& at, char c) {
   return true;
 }
 
-
 // The fraction of a second after the point: digits only, at least one.
 bool fraction(std::string_view text, std::size_t& at, double& value) {
   double scale = 0.1;

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 duration=${1:?usage: fuzz/run-fuzzers.sh DURATION [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(test_data type_curves answer_line answer_fields program console_programs table description unconfit_file quantity date_time)
+[ ${#targets[@]} -eq 0 ] && targets=(test_data type_curves answer_line answer_fields program console_programs table description unconfit_file quantity date_time workbook)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 root=$PWD
 

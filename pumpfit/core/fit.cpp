@@ -651,6 +651,20 @@ void solve(FitProblem& f, Optimum& o, Search& out) {
   out.message = summary.message;
 }
 
+// The residuals and Jacobian of every pair in use at the optimum a search found (a thinned
+// search's too), for the statistics. False where the model gives no drawdown there.
+bool atEveryPair(const FitProblem& f, Search& found) {
+  Optimum& o = found.optimum;
+  const int m = o.freeCount;
+  o.residuals.resize(f.count);
+  Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> jacobian(f.count, m);
+  found.valid =
+      evaluate(f, o.phi.data(), o.residuals.data(), m > 0 ? jacobian.data() : nullptr, true);
+  o.jacobian = jacobian;
+  if (found.valid) found.cost = o.residuals.squaredNorm();
+  return found.valid;
+}
+
 Search search(FitProblem f, const std::vector<double>& start) {
   Search out;
   Optimum& o = out.optimum;
@@ -666,12 +680,7 @@ Search search(FitProblem f, const std::vector<double>& start) {
   }
   out.converged = true;
   if (m > 0) solve(f, o, out);
-  o.residuals.resize(f.count);
-  Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> jacobian(f.count, m);
-  out.valid =
-      evaluate(f, o.phi.data(), o.residuals.data(), m > 0 ? jacobian.data() : nullptr, true);
-  o.jacobian = jacobian;
-  if (out.valid) out.cost = o.residuals.squaredNorm();
+  atEveryPair(f, out);
   return out;
 }
 
@@ -851,20 +860,6 @@ bool thinnedForSearch(const FitProblem& f, FitProblem& thin) {
     thin.count += static_cast<int>(thin.points[w].size());
   }
   return true;
-}
-
-// The residuals and Jacobian of every pair in use at the optimum a thinned search found, for
-// the statistics. False where the model gives no drawdown there.
-bool atEveryPair(const FitProblem& f, Search& found) {
-  Optimum& o = found.optimum;
-  const int m = o.freeCount;
-  o.residuals.resize(f.count);
-  Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> jacobian(f.count, m);
-  found.valid =
-      evaluate(f, o.phi.data(), o.residuals.data(), m > 0 ? jacobian.data() : nullptr, true);
-  o.jacobian = jacobian;
-  if (found.valid) found.cost = o.residuals.squaredNorm();
-  return found.valid;
 }
 
 // The searches from the given start or the model's own, side by side (they share nothing);

@@ -8,7 +8,7 @@ needed_packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libsd
                  libceres-dev libeigen3-dev libtomlplusplus-dev libboost-math-dev
                  libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils libxml2-dev
                  dpkg-dev file lintian mandoc desktop-file-utils nlohmann-json3-dev
-                 libfmt-dev libgoogle-glog-dev libmpfr-dev libzip-dev)
+                 libfmt-dev libgoogle-glog-dev libmpfr-dev libzip-dev libgfortran-12-dev)
 
 missing_packages() {
   local p installed
